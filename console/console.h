@@ -1,0 +1,141 @@
+// The 80 × 25 colour text screen, line-edited keyboard and speaker that all three programs use.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <source_location>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/host.h"
+#include "console/screen.h"
+
+namespace console {
+
+// One note of a tune: a tone of frequencyHz for durationMs, then the next note.
+struct Note {
+    int frequencyHz;
+    int durationMs;
+};
+
+// Characters the line editor keeps of one typed line; the rest of a longer line is not taken.
+inline constexpr std::size_t LineCapacity = 126;
+
+// Exit codes that are not run-time error numbers.
+inline constexpr int ExitBreak = 255;   // Ctrl-C
+inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
+inline constexpr int ExitTerminate = 143;  // SIGTERM
+inline constexpr int ExitNoTerminal = 1;  // started without a controlling terminal
+
+// Run-time error numbers of guarded operations.
+inline constexpr int ErrorFileNotFound = 2;
+inline constexpr int ErrorPathNotFound = 3;
+inline constexpr int ErrorTooManyOpenFiles = 4;
+inline constexpr int ErrorAccessDenied = 5;
+inline constexpr int ErrorShortRead = 100;
+inline constexpr int ErrorShortWrite = 101;
+inline constexpr int ErrorBadNumber = 106;
+
+// Maps an errno value of a failed open, create or close onto the run-time error number.
+int errorNumberFromErrno(int errnoValue);
+
+// Thrown by the console to end the program; only runProgram catches it. Programs never
+// construct it themselves: they call Console::runtimeError.
+struct ProgramEnd {
+    int exitCode;
+    std::string report;  // written to standard output after the terminal is restored
+};
+
+class Console {
+public:
+    // The console draws on and reads from host, which must outlive it.
+    explicit Console(Host& host);
+    ~Console();
+    Console(const Console&) = delete;
+    Console& operator=(const Console&) = delete;
+
+    // Output at the cursor in the current colour. Text is code page 437; every byte,
+    // the control range included, is drawn as its glyph. A line end, and a character
+    // written in column 80, move the cursor to column 1 of the next row; below row 25
+    // the screen scrolls up.
+    void writeText(std::string_view text);
+    void writeText(char character);
+    void writeText(int number);  // shortest decimal form
+    // A real in fixed form: two decimals rounded half up, right-aligned in 4 columns,
+    // never cut (0.00, 0.20, 12.20).
+    void writeText(double value);
+    void writeLine();
+    void writeLine(std::string_view text);
+    void writeLine(char character);
+    void writeLine(int number);
+    void writeLine(double value);
+
+    // Every cell blank in the current colour; cursor to column 1, row 1.
+    void clearScreen();
+    // Sets foreground and background first (the only place a background is set).
+    void clearScreen(int foreground, int background);
+    // 1-based; a position off the screen is ignored.
+    void gotoXY(int x, int y);
+    int whereX() const;
+    int whereY() const;
+    // Foreground colour 0…15 for later output; other values are ignored.
+    void textColor(int color);
+    // A visible cursor on scan lines top…bottom of an 8-line cell (5, 7 is an underline).
+    void setCursorShape(int top, int bottom);
+    void hideCursor();
+
+    // Speaker: a tone until noSound; waits block the program.
+    void sound(int frequencyHz);
+    void noSound();
+    void delayMs(int milliseconds);
+    // sound and delayMs for each note, then noSound.
+    void playTune(std::span<const Note> notes);
+
+    // Input. A read that finds the buffer used up waits for a new typed line, echoed as
+    // typed; the buffer then holds its characters, CR (13) and LF (10).
+    // The next character, CR and LF included.
+    char readChar();
+    // The characters up to the next CR, at most maxLength; the line end stays.
+    std::string readString(std::size_t maxLength);
+    // Drops all through the next CR and an LF right after it; if the buffer runs out
+    // first, waits for a new line and drops that too.
+    void skipLine();
+    // readString, then skipLine.
+    std::string readLine(std::size_t maxLength = 255);
+    // Skips codes up to 32, then takes up to 32 characters up to the next such code as a
+    // signed 32-bit number ("+" or "-", then decimal digits or "$" and hex digits).
+    // A token that is not a number is consumed and gives nullopt (error 106 for callers
+    // whose read is guarded); what follows it stays.
+    std::optional<std::int32_t> readInteger();
+
+    // The pseudo-random generator: reseeded from the time of day alone.
+    void reseedRandom();
+    // A uniform integer in 0 … n − 1, for n ≥ 1 (n < 1 gives 0).
+    int randomBelow(int n);
+
+    // Ends the program with the run-time error report "Runtime error NNN at XXXX:XXXX."
+    // and exit code `number`. The location is derived from the call site.
+    [[noreturn]] void runtimeError(int number,
+                                   std::source_location where = std::source_location::current());
+
+    // The screen model, for tests and for repainting.
+    const Screen& screen() const;
+
+private:
+    struct State;
+    State* state_;
+};
+
+// Runs program on a console over host and returns the exit code: 0 at a normal end, the
+// error number after a run-time error, 255 after the break key. The report of a
+// run-time error is appended to `report` (standard output for the real terminal).
+int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report);
+
+// Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
+// exit path, and writes the run-time error report to standard output. Without a terminal
+// it says so on standard error and returns ExitNoTerminal.
+int runOnTerminal(const std::function<void(Console&)>& program);
+
+}  // namespace console

@@ -1,0 +1,133 @@
+// Code page 437: the screen's and the data files' single-byte text, and its UTF-8 form.
+//
+// Texts stand in the source as UTF-8 and become code page 437 at compile time through the
+// literal suffix _cp:  console.writeLine("SAAT VIISI LASKUTEHTÄVÄÄ ,"_cp);
+// A character that code page 437 lacks is a compile error.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace console::cp437 {
+
+// The glyph of every byte, the control range included (0x00 is drawn as a blank).
+inline constexpr std::array<char32_t, 256> Glyphs = {
+    U' ',    U'☺', U'☻', U'♥', U'♦', U'♣', U'♠', U'•', U'◘', U'○', U'◙', U'♂', U'♀', U'♪', U'♫', U'☼',
+    U'►', U'◄', U'↕', U'‼', U'¶', U'§', U'▬', U'↨', U'↑', U'↓', U'→', U'←', U'∟', U'↔', U'▲', U'▼',
+    U' ', U'!', U'"', U'#', U'$', U'%', U'&', U'\'', U'(', U')', U'*', U'+', U',', U'-', U'.', U'/',
+    U'0', U'1', U'2', U'3', U'4', U'5', U'6', U'7', U'8', U'9', U':', U';', U'<', U'=', U'>', U'?',
+    U'@', U'A', U'B', U'C', U'D', U'E', U'F', U'G', U'H', U'I', U'J', U'K', U'L', U'M', U'N', U'O',
+    U'P', U'Q', U'R', U'S', U'T', U'U', U'V', U'W', U'X', U'Y', U'Z', U'[', U'\\', U']', U'^', U'_',
+    U'`', U'a', U'b', U'c', U'd', U'e', U'f', U'g', U'h', U'i', U'j', U'k', U'l', U'm', U'n', U'o',
+    U'p', U'q', U'r', U's', U't', U'u', U'v', U'w', U'x', U'y', U'z', U'{', U'|', U'}', U'~', U'⌂',
+    U'Ç', U'ü', U'é', U'â', U'ä', U'à', U'å', U'ç', U'ê', U'ë', U'è', U'ï', U'î', U'ì', U'Ä', U'Å',
+    U'É', U'æ', U'Æ', U'ô', U'ö', U'ò', U'û', U'ù', U'ÿ', U'Ö', U'Ü', U'¢', U'£', U'¥', U'₧', U'ƒ',
+    U'á', U'í', U'ó', U'ú', U'ñ', U'Ñ', U'ª', U'º', U'¿', U'⌐', U'¬', U'½', U'¼', U'¡', U'«', U'»',
+    U'░', U'▒', U'▓', U'│', U'┤', U'╡', U'╢', U'╖', U'╕', U'╣', U'║', U'╗', U'╝', U'╜', U'╛', U'┐',
+    U'└', U'┴', U'┬', U'├', U'─', U'┼', U'╞', U'╟', U'╚', U'╔', U'╩', U'╦', U'╠', U'═', U'╬', U'╧',
+    U'╨', U'╤', U'╥', U'╙', U'╘', U'╒', U'╓', U'╫', U'╪', U'┘', U'┌', U'█', U'▄', U'▌', U'▐', U'▀',
+    U'α', U'ß', U'Γ', U'π', U'Σ', U'σ', U'µ', U'τ', U'Φ', U'Θ', U'Ω', U'δ', U'∞', U'φ', U'ε', U'∩',
+    U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
+};
+
+// The byte of a typable character: one whose glyph lies in 0x20 … 0x7E or 0x80 … 0xFF.
+// Characters that code page 437 lacks, or has only as a glyph of its control range
+// (☺, ♥, ←, ⌂ …), give nullopt.
+constexpr std::optional<char> fromUnicode(char32_t codePoint) {
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte != 0x7F && Glyphs[static_cast<std::size_t>(byte)] == codePoint) {
+            return static_cast<char>(byte);
+        }
+    }
+    return std::nullopt;
+}
+
+// Appends the UTF-8 form of the glyph of byte to out.
+void appendUtf8(std::string& out, char byte);
+// The UTF-8 form of a code page 437 text, every byte drawn as its glyph.
+std::string toUtf8(std::string_view text);
+// The code page 437 form of a UTF-8 text; characters it lacks, and malformed bytes, are
+// dropped.
+std::string fromUtf8(std::string_view text);
+
+namespace detail {
+
+template <std::size_t N>
+struct Utf8Literal {
+    char bytes[N]{};
+    consteval Utf8Literal(const char (&text)[N]) {
+        for (std::size_t i = 0; i < N; ++i) bytes[i] = text[i];
+    }
+};
+
+template <std::size_t N>
+struct EncodedLiteral {
+    std::array<char, N> bytes{};
+    std::size_t length = 0;
+};
+
+// Decodes the UTF-8 literal and encodes each character as its byte. Failing here (a
+// malformed literal, a character outside code page 437) stops the compilation.
+template <std::size_t N>
+consteval EncodedLiteral<N> encode(const Utf8Literal<N>& literal) {
+    EncodedLiteral<N> result;
+    std::size_t i = 0;
+    const std::size_t end = N - 1;  // drop the terminating NUL
+    while (i < end) {
+        const auto lead = static_cast<unsigned char>(literal.bytes[i]);
+        char32_t codePoint = 0;
+        std::size_t extra = 0;
+        if (lead < 0x80) {
+            codePoint = lead;
+        } else if ((lead & 0xE0) == 0xC0) {
+            codePoint = lead & 0x1F;
+            extra = 1;
+        } else if ((lead & 0xF0) == 0xE0) {
+            codePoint = lead & 0x0F;
+            extra = 2;
+        } else if ((lead & 0xF8) == 0xF0) {
+            codePoint = lead & 0x07;
+            extra = 3;
+        } else {
+            throw "malformed UTF-8 in a text literal";
+        }
+        if (extra != 0 && i + extra >= end) throw "truncated UTF-8 in a text literal";
+        for (std::size_t k = 1; k <= extra; ++k) {
+            const auto next = static_cast<unsigned char>(literal.bytes[i + k]);
+            if ((next & 0xC0) != 0x80) throw "malformed UTF-8 in a text literal";
+            codePoint = (codePoint << 6) | (next & 0x3F);
+        }
+        i += extra + 1;
+        if (codePoint < 0x80) {
+            result.bytes[result.length++] = static_cast<char>(codePoint);
+            continue;
+        }
+        const auto byte = fromUnicode(codePoint);
+        if (!byte) throw "a text literal holds a character that code page 437 lacks";
+        result.bytes[result.length++] = *byte;
+    }
+    return result;
+}
+
+template <Utf8Literal Literal>
+inline constexpr EncodedLiteral<sizeof(Literal.bytes)> Encoded = encode(Literal);
+
+}  // namespace detail
+
+namespace literals {
+
+// "Hähhähhää!"_cp is the code page 437 text of the UTF-8 literal, as a string_view into
+// static storage.
+template <detail::Utf8Literal Literal>
+consteval std::string_view operator""_cp() {
+    return {detail::Encoded<Literal>.bytes.data(), detail::Encoded<Literal>.length};
+}
+
+}  // namespace literals
+
+}  // namespace console::cp437
+
+using namespace console::cp437::literals;

@@ -1,0 +1,74 @@
+// What the console needs from its platform: terminal bytes in and out, the clock and tones.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace console {
+
+class Screen;
+
+struct TranscriptEntry {
+    enum class Kind { Character, LineEnd, Clear };
+    Kind kind = Kind::Character;
+    char byte = 0;       // code page 437, for Character
+    int foreground = -1; // the colour it was written in (DefaultColor is -1)
+};
+
+struct TerminalSize {
+    int columns = 80;
+    int rows = 25;
+};
+
+// Why the program must stop, as the host has noticed it (signals arrive asynchronously).
+enum class StopRequest {
+    None,
+    Break,      // Ctrl-C
+    HangUp,     // the terminal went away (SIGHUP, end of input)
+    Terminate,  // SIGTERM
+};
+
+// What a wait for input brought.
+enum class InputEvent {
+    Bytes,    // bytes were appended
+    Timeout,  // the time limit passed with nothing typed
+    Resized,  // the terminal changed size: repaint
+    Resumed,  // the program came back from a suspend (Ctrl-Z, fg): raw mode is back, repaint
+    Stop,     // a stop request is pending: see pendingStop()
+};
+
+class Host {
+public:
+    virtual ~Host() = default;
+
+    // Sends bytes to the terminal (UTF-8 text and ECMA-48 sequences). Blocks until done.
+    virtual void writeTerminal(std::string_view bytes) = 0;
+    // Waits for typed bytes and appends them to `bytes`. timeoutMs < 0 waits without a
+    // limit; the wait also ends for a resize, a resume and a stop request.
+    virtual InputEvent readTerminal(std::string& bytes, int timeoutMs) = 0;
+    // The terminal's size now.
+    virtual TerminalSize terminalSize() = 0;
+    // The stop request noticed so far, if any. Cheap: polled before every console operation.
+    virtual StopRequest pendingStop() = 0;
+
+    // Speaker: a tone of frequencyHz until stopTone.
+    virtual void startTone(int frequencyHz) = 0;
+    virtual void stopTone() = 0;
+    // Waits milliseconds on a monotonic clock; returns early when a stop request arrives.
+    virtual void sleepMs(int milliseconds) = 0;
+    // The time of day, as finely as the host can tell it: the random generator's seed.
+    virtual std::uint64_t timeOfDayNanoseconds() = 0;
+
+    // Hooks for hosts that keep a record of what was shown (tests); the defaults do nothing.
+    // Every character the console puts on the screen, echo included, every line end and
+    // every clear, in order.
+    virtual void transcribe(const TranscriptEntry& entry) { (void)entry; }
+    // The screen as the program left it, just before runProgram returns.
+    virtual void programEnded(const Screen& finalScreen, int exitCode) {
+        (void)finalScreen;
+        (void)exitCode;
+    }
+};
+
+}  // namespace console

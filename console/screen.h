@@ -1,0 +1,49 @@
+// The 80 × 25 model of the text screen: cells of a code page 437 byte and a colour, the cursor.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace console {
+
+inline constexpr int ScreenWidth = 80;
+inline constexpr int ScreenHeight = 25;
+
+// The 16 console colours by number; DefaultColor is the terminal's own.
+enum Color : int {
+    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
+    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
+    LightMagenta = 13, Yellow = 14, White = 15,
+};
+inline constexpr int DefaultColor = -1;
+
+struct Cell {
+    char byte = ' ';                 // code page 437
+    int foreground = DefaultColor;   // 0…15 or DefaultColor
+    int background = DefaultColor;   // 0…7 or DefaultColor (set only by a coloured clear)
+    bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+public:
+    // Cell at 1-based column x, row y; both must be on the screen.
+    const Cell& cell(int x, int y) const { return cells_[y - 1][x - 1]; }
+    Cell& cell(int x, int y) { return cells_[y - 1][x - 1]; }
+    // Row y as UTF-8, trailing blanks removed.
+    std::string rowText(int y) const;
+    // The whole screen as UTF-8 rows joined by '\n', trailing blanks and blank rows removed.
+    std::string text() const;
+
+    int cursorX = 1;  // 1 … 80
+    int cursorY = 1;  // 1 … 25
+    int foreground = DefaultColor;
+    int background = DefaultColor;
+    bool cursorVisible = true;
+    int cursorTop = 6;     // scan lines of an 8-line cell
+    int cursorBottom = 7;
+
+private:
+    std::array<std::array<Cell, ScreenWidth>, ScreenHeight> cells_{};
+};
+
+}  // namespace console
