@@ -1,0 +1,14 @@
+// The dialogue of mathdrill-fi, from the first screen to the saved record.
+#pragma once
+
+namespace console {
+class Console;
+}
+
+namespace mathdrill_fi {
+
+// Runs the whole Finnish drill on console: the name, sets of five two-operand problems until
+// the child answers E, the closing line and the saved record, shared with mathdrill.
+void runFinnishDrill(console::Console& console);
+
+}  // namespace mathdrill_fi

@@ -1,0 +1,14 @@
+// The dialogue of mathdrill, from the first screen to the saved record.
+#pragma once
+
+namespace console {
+class Console;
+}
+
+namespace mathdrill {
+
+// Runs the whole drill on console: name and language, the level, sets of five problems until
+// the child stops, the farewell and the saved record. Files are those of the current directory.
+void runDrill(console::Console& console);
+
+}  // namespace mathdrill
