@@ -1,0 +1,112 @@
+// The vocabulary file `sanat`: its one 6233-byte record, its file operations and the
+// normalisation every typed word, secret word and guess goes through.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace wordguess {
+
+inline constexpr int MaxWords = 200;       // slots 1 … 200
+inline constexpr int MaxWordLength = 30;
+
+// The file's name, in the current directory of the process.
+inline constexpr const char* VocabularyFileName = "sanat";
+
+// One word of the record: a length byte and room for 30 characters of code page 437.
+// Only the first `length` characters belong to the word; the bytes behind them keep what
+// the slot held before, which in every record the program writes is spaces.
+struct WordSlot {
+    std::uint8_t length = 0;
+    std::array<char, MaxWordLength> characters{};
+
+    // The word, never longer than 30 characters whatever the length byte says.
+    std::string_view word() const;
+    // True when the slot holds exactly `word` (the same length and characters).
+    bool holds(std::string_view word) const;
+    // Stores `word` cut to 30 characters, replacing only the length byte and the
+    // characters it covers.
+    void store(std::string_view word);
+};
+static_assert(sizeof(WordSlot) == 31);
+
+// The record, byte for byte as it lies in the file: 201 slots of 31 bytes and the word
+// count as a 16-bit little-endian signed integer at offset 6231. Slot 0 never holds a
+// word; it is only carried along from load to save.
+struct Vocabulary {
+    std::array<WordSlot, MaxWords + 1> slots{};
+    std::array<std::uint8_t, 2> wordCountBytes{};
+
+    // The stored count; in a record that passed loadVocabulary it is 0 … 200.
+    int wordCount() const;
+    // Keeps the low 16 bits, as the file does.
+    void setWordCount(int count);
+};
+static_assert(sizeof(Vocabulary) == 6233);
+
+inline constexpr std::size_t VocabularyRecordSize = sizeof(Vocabulary);
+
+// The record as it is written to the file, and back.
+std::array<char, VocabularyRecordSize> toBytes(const Vocabulary& vocabulary);
+Vocabulary fromBytes(const std::array<char, VocabularyRecordSize>& bytes);
+
+// Slots first … 200 become the blank slot text (length 30, 30 spaces). Slot 0 is never
+// touched: a first below 1 starts at 1, and a first above 200 changes nothing.
+void blankSlots(Vocabulary& vocabulary, int first);
+
+// The vocabulary of a run before any file is read: slot 0 all zero bytes, slots 1 … 200
+// blank, no words.
+Vocabulary emptyVocabulary();
+
+// True when one of the slots 1 … wordCount holds `word`.
+bool containsWord(const Vocabulary& vocabulary, std::string_view word);
+// Stores `word` (cut to 30 characters) in the slot after the last word; false, with
+// nothing changed, when all 200 slots are taken.
+bool appendWord(Vocabulary& vocabulary, std::string_view word);
+
+// "a" … "z" become capitals, then "ä" becomes "Ä" and "ö" becomes "Ö"; every other
+// character, "å" and the accented letters included, stays as it is.
+char normaliseChar(char character);
+void normaliseText(std::string& text);
+
+// The result of a file operation. Failed carries the run-time error number that ends the
+// program; Damaged means the file is there but does not hold a sound record, and it has
+// been left exactly as it was.
+struct FileResult {
+    enum class Status { Done, Damaged, Failed };
+    Status status = Status::Done;
+    int errorNumber = 0;        // for Failed
+    int wordsLeftOut = 0;       // saveVocabulary: added words that found no free slot
+
+    bool done() const { return status == Status::Done; }
+    bool damaged() const { return status == Status::Damaged; }
+    bool failed() const { return status == Status::Failed; }
+};
+
+// True when `sanat` is a regular file that opens for reading and writing. Creates nothing
+// and looks at neither size nor content.
+bool vocabularyExists();
+
+// Reads the record from `sanat` into vocabulary. An empty file loads as emptyVocabulary();
+// a longer file loads from its first 6233 bytes. A file shorter than a record, a count
+// outside 0 … 200 or a word longer than 30 characters gives Damaged and leaves
+// vocabulary unchanged.
+FileResult loadVocabulary(Vocabulary& vocabulary);
+
+// Creates `sanat` as an empty file. Something already there is never emptied: a file
+// that vocabularyExists accepts is left as it is, anything else gives Failed.
+FileResult createVocabularyFile();
+
+// Saves vocabulary over `sanat` without ever leaving a short file, and without losing the
+// words another copy of the program saved in the meantime. Under an exclusive lock on the
+// directory the current file is read again; when it holds a sound record, the words of
+// slots addedFrom … wordCount (those this visit added) that it does not hold yet are
+// appended to it while there is room, and that merged record is what is saved and what
+// vocabulary becomes. A missing or empty file is replaced by vocabulary as it stands.
+// A damaged file is not overwritten (Damaged). The record goes to a temporary file in
+// the same directory, flushed to disk and renamed over `sanat`.
+FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom);
+
+}  // namespace wordguess

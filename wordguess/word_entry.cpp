@@ -1,0 +1,73 @@
+// The word-entry visit: load or create, the entry loop with its duplicate check, the save.
+#include "wordguess/word_entry.h"
+
+#include <string>
+
+namespace wordguess {
+
+namespace {
+
+constexpr std::string_view EndWord = "LOPPU";
+constexpr std::size_t InputCapacity = 255;
+
+// The main menu clears the screen as soon as word entry returns, so a notice given at
+// the end of a visit waits for Enter to be seen at all.
+void noticeAndWait(console::Console& console, const Texts& text, std::string_view notice) {
+    console.writeLine(notice);
+    console.writeLine(text.pressEnter);
+    console.readLine();
+}
+
+void guard(console::Console& console, const FileResult& result) {
+    if (result.failed()) console.runtimeError(result.errorNumber);
+}
+
+}  // namespace
+
+void addWords(console::Console& console, Language language, Vocabulary& vocabulary) {
+    const Texts& text = texts(language);
+
+    if (vocabularyExists()) {
+        const FileResult loaded = loadVocabulary(vocabulary);
+        guard(console, loaded);
+        if (loaded.damaged()) {
+            noticeAndWait(console, text, text.fileDamaged);
+            return;
+        }
+    } else {
+        guard(console, createVocabularyFile());
+    }
+
+    // Whatever the file held in its free slots, they are blank again before any word is
+    // stored, so that a stored word has spaces behind it.
+    const int addedFrom = vocabulary.wordCount() + 1;
+    blankSlots(vocabulary, addedFrom);
+
+    for (;;) {
+        for (const std::string_view line : text.wordEntryPromptLines) console.writeLine(line);
+        std::string inputWord = console.readLine(InputCapacity);
+        normaliseText(inputWord);
+        // A stored word holds at most 30 characters, so a longer line is compared as it
+        // will be stored; otherwise it would be stored again at every visit.
+        const std::string_view word = std::string_view(inputWord).substr(0, MaxWordLength);
+        if (containsWord(vocabulary, word)) {
+            console.writeLine(text.alreadyHere);
+            console.writeLine();
+        } else if (!appendWord(vocabulary, word)) {
+            console.writeLine(text.vocabularyFull);
+            console.writeLine();
+        }
+        // The end word has been handled like any word first, so it is stored once.
+        if (inputWord == EndWord) break;
+    }
+
+    const FileResult saved = saveVocabulary(vocabulary, addedFrom);
+    guard(console, saved);
+    if (saved.damaged()) {
+        noticeAndWait(console, text, text.fileDamaged);
+    } else if (saved.wordsLeftOut > 0) {
+        noticeAndWait(console, text, text.vocabularyFull);
+    }
+}
+
+}  // namespace wordguess
