@@ -1,0 +1,419 @@
+// The POSIX terminal host: /dev/tty in raw mode, signals turned into events, and runOnTerminal.
+#include "console/terminal_host.h"
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <string>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "console/console.h"
+
+namespace console {
+
+namespace {
+
+// What the console's own leave sequence also ends with: default colours, the whole screen
+// as scrolling region, autowrap on, cursor visible, the terminal's own cursor shape.
+constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
+
+// Everything the signal handlers touch. Handlers only set these flags and write one byte
+// to the wake-up pipe; the waits in readTerminal and sleepMs act on them.
+std::atomic<int> stopRequest{static_cast<int>(StopRequest::None)};
+static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free flag");
+volatile std::sig_atomic_t suspendRequested = 0;
+volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
+int wakeRead = -1;
+int wakeWrite = -1;
+
+// For the crash handler: the terminal and the modes to put back. crashTerminalFd is -1
+// once the host has restored the terminal itself.
+volatile std::sig_atomic_t crashTerminalFd = -1;
+termios savedModes{};
+
+std::atomic<bool> hostOpen{false};
+
+constexpr std::array RequestSignals = {SIGINT, SIGHUP, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+
+// The dispositions found at open, by signal number, put back at close (and by the crash
+// handler before it passes the signal on).
+std::array<struct sigaction, NSIG> previousActions{};
+
+void noteStop(StopRequest request) {
+    int expected = static_cast<int>(StopRequest::None);
+    stopRequest.compare_exchange_strong(expected, static_cast<int>(request));
+}
+
+void wake() {
+    if (wakeWrite >= 0) {
+        const char byte = 1;
+        // A full pipe already guarantees a wake-up, so a failed write loses nothing.
+        [[maybe_unused]] const auto written = ::write(wakeWrite, &byte, 1);
+    }
+}
+
+void drainWakePipe() {
+    char buffer[64];
+    while (::read(wakeRead, buffer, sizeof buffer) > 0) {
+    }
+}
+
+void onRequestSignal(int signo) {
+    const int savedErrno = errno;
+    switch (signo) {
+    case SIGINT: noteStop(StopRequest::Break); break;
+    case SIGHUP: noteStop(StopRequest::HangUp); break;
+    case SIGTERM: noteStop(StopRequest::Terminate); break;
+    case SIGWINCH: resized = 1; break;
+    case SIGTSTP: suspendRequested = 1; break;
+    case SIGCONT: continued = 1; break;
+    default: break;
+    }
+    wake();
+    errno = savedErrno;
+}
+
+void onCrashSignal(int signo, siginfo_t* info, void*) {
+    const int fd = crashTerminalFd;
+    if (fd >= 0) {
+        ::tcsetattr(fd, TCSANOW, &savedModes);
+        [[maybe_unused]] const auto written = ::write(fd, LeaveBytes.data(), LeaveBytes.size());
+    }
+    ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    // A fault raised by the processor comes back by itself when the instruction is retried,
+    // now with the earlier action and its true details; a sent signal has to be sent again.
+    if (info == nullptr || info->si_code <= 0) ::raise(signo);
+}
+
+void installHandlers() {
+    struct sigaction request {};
+    request.sa_handler = onRequestSignal;
+    request.sa_flags = SA_RESTART;
+    sigemptyset(&request.sa_mask);
+    for (const int signo : RequestSignals) sigaddset(&request.sa_mask, signo);
+    for (const int signo : RequestSignals) {
+        ::sigaction(signo, &request, &previousActions[static_cast<std::size_t>(signo)]);
+    }
+
+    struct sigaction crash {};
+    crash.sa_sigaction = onCrashSignal;
+    crash.sa_flags = SA_SIGINFO;
+    sigemptyset(&crash.sa_mask);
+    for (const int signo : CrashSignals) {
+        ::sigaction(signo, &crash, &previousActions[static_cast<std::size_t>(signo)]);
+    }
+
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previousActions[SIGPIPE]);
+}
+
+void restorePreviousHandlers() {
+    for (const int signo : RequestSignals) {
+        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    }
+    for (const int signo : CrashSignals) {
+        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    }
+    ::sigaction(SIGPIPE, &previousActions[SIGPIPE], nullptr);
+}
+
+std::int64_t monotonicNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+timespec toTimespec(std::int64_t nanoseconds) {
+    return timespec{static_cast<time_t>(nanoseconds / 1'000'000'000),
+                    static_cast<long>(nanoseconds % 1'000'000'000)};
+}
+
+bool stopPending() {
+    return stopRequest.load() != static_cast<int>(StopRequest::None);
+}
+
+// A terminal that is gone ends every later write at once.
+bool hungUp() {
+    return stopRequest.load() == static_cast<int>(StopRequest::HangUp);
+}
+
+// Writes all of bytes to a descriptor that is not a terminal (standard output, standard
+// error); gives up on the first real error.
+void writeAllTo(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const auto written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalHost> TerminalHost::open(std::unique_ptr<Speaker> speaker) {
+    bool expected = false;
+    if (!hostOpen.compare_exchange_strong(expected, true)) return nullptr;
+
+    // The controlling terminal is already ours; O_NOCTTY only guards against acquiring one.
+    // The descriptor is a file description of its own, so O_NONBLOCK affects no one else.
+    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    termios modes{};
+    if (fd < 0 || ::tcgetattr(fd, &modes) != 0) {
+        if (fd >= 0) ::close(fd);
+        hostOpen = false;
+        return nullptr;
+    }
+    int wakePipe[2];
+    if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        ::close(fd);
+        hostOpen = false;
+        return nullptr;
+    }
+    wakeRead = wakePipe[0];
+    wakeWrite = wakePipe[1];
+    stopRequest = static_cast<int>(StopRequest::None);
+    suspendRequested = 0;
+    resized = 0;
+    continued = 0;
+    savedModes = modes;
+    crashTerminalFd = fd;
+    installHandlers();
+
+    auto host = std::unique_ptr<TerminalHost>(new TerminalHost(fd, std::move(speaker)));
+    host->enterRawMode();
+    return host;
+}
+
+TerminalHost::TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker)
+    : terminalFd_(terminalFd), speaker_(std::move(speaker)) {
+    if (!speaker_) speaker_ = std::make_unique<SilentSpeaker>();
+}
+
+TerminalHost::~TerminalHost() {
+    restoreTerminal();
+    restoreSignals();
+}
+
+void TerminalHost::restoreTerminal() {
+    if (terminalRestored_) return;
+    terminalRestored_ = true;
+    stopTone();
+    crashTerminalFd = -1;
+    // TCSANOW: nothing of the output modes changed, and a terminal that went away or stopped
+    // reading must not hold the program up while it ends.
+    ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
+    ::close(terminalFd_);
+    terminalFd_ = -1;
+}
+
+void TerminalHost::restoreSignals() {
+    if (signalsRestored_) return;
+    signalsRestored_ = true;
+    restorePreviousHandlers();
+    // Only now can no handler write to the pipe any more.
+    ::close(wakeRead);
+    ::close(wakeWrite);
+    wakeRead = -1;
+    wakeWrite = -1;
+    hostOpen = false;
+}
+
+void TerminalHost::enterRawMode() {
+    if (terminalFd_ < 0) return;
+    termios raw = savedModes;
+    // ISIG stays on: Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals. ISTRIP would cut the
+    // high bit off every UTF-8 byte of ä and ö.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+    raw.c_lflag |= ISIG;
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    ::tcsetattr(terminalFd_, TCSANOW, &raw);
+}
+
+void TerminalHost::suspend() {
+    suspendRequested = 0;
+    stopTone();
+    ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
+    writeTerminal(LeaveBytes);
+
+    // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
+    // an orphaned process group (a program run directly as a terminal's session, say) the
+    // kernel discards it, as no one could continue us: the program simply goes on.
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    struct sigaction ours {};
+    ::sigaction(SIGTSTP, &defaultAction, &ours);
+    ::raise(SIGTSTP);
+    ::sigaction(SIGTSTP, &ours, nullptr);
+
+    enterRawMode();
+    // The leave bytes changed the terminal's state whether or not we stopped: repaint.
+    continued = 1;
+}
+
+void TerminalHost::handlePendingSuspend() {
+    if (terminalFd_ < 0) return;
+    if (suspendRequested) suspend();
+}
+
+void TerminalHost::writeTerminal(std::string_view bytes) {
+    while (!bytes.empty()) {
+        if (terminalFd_ < 0 || hungUp()) return;
+        const auto written = ::write(terminalFd_, bytes.data(), bytes.size());
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR) continue;
+        if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The terminal is not taking output now. Wait for it, but not past a hang-up or
+            // SIGTERM: then the rest is dropped so that the program can end.
+            pollfd fds[2] = {{terminalFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
+                noteStop(StopRequest::HangUp);
+                return;
+            }
+            if (fds[1].revents != 0) drainWakePipe();
+            if (stopRequest.load() == static_cast<int>(StopRequest::Terminate)) return;
+            continue;
+        }
+        // EIO, EPIPE, ENXIO and the like: the terminal has gone away.
+        noteStop(StopRequest::HangUp);
+        return;
+    }
+}
+
+InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
+    const std::int64_t deadline =
+        timeoutMs >= 0 ? monotonicNanoseconds() + std::int64_t{timeoutMs} * 1'000'000 : 0;
+    for (;;) {
+        if (stopPending() || terminalFd_ < 0) {
+            if (terminalFd_ < 0) noteStop(StopRequest::HangUp);
+            return InputEvent::Stop;
+        }
+        handlePendingSuspend();
+        if (continued) {
+            continued = 0;
+            enterRawMode();
+            return InputEvent::Resumed;
+        }
+        if (resized) {
+            resized = 0;
+            return InputEvent::Resized;
+        }
+
+        timespec remaining{};
+        const timespec* limit = nullptr;
+        if (timeoutMs >= 0) {
+            const std::int64_t left = deadline - monotonicNanoseconds();
+            if (left <= 0) return InputEvent::Timeout;
+            remaining = toTimespec(left);
+            limit = &remaining;
+        }
+        pollfd fds[2] = {{terminalFd_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
+        const int ready = ::ppoll(fds, 2, limit, nullptr);
+        if (ready < 0) {
+            if (errno != EINTR) noteStop(StopRequest::HangUp);
+            continue;
+        }
+        if (fds[1].revents != 0) drainWakePipe();
+        if (fds[0].revents == 0) continue;
+
+        char buffer[512];
+        const auto count = ::read(terminalFd_, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(count));
+            return InputEvent::Bytes;
+        }
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        // End of input, EIO or ENXIO: the terminal is gone.
+        noteStop(StopRequest::HangUp);
+    }
+}
+
+TerminalSize TerminalHost::terminalSize() {
+    winsize size{};
+    if (terminalFd_ >= 0 && ::ioctl(terminalFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+        size.ws_row > 0) {
+        return TerminalSize{size.ws_col, size.ws_row};
+    }
+    // A pseudo-terminal nobody gave a size reports 0 × 0.
+    return TerminalSize{80, 25};
+}
+
+StopRequest TerminalHost::pendingStop() {
+    return static_cast<StopRequest>(stopRequest.load());
+}
+
+void TerminalHost::startTone(int frequencyHz) {
+    speaker_->start(frequencyHz);
+    toneOn_ = true;
+}
+
+void TerminalHost::stopTone() {
+    if (!toneOn_) return;
+    speaker_->stop();
+    toneOn_ = false;
+}
+
+void TerminalHost::sleepMs(int milliseconds) {
+    if (milliseconds <= 0) return;
+    const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
+    for (;;) {
+        if (stopPending()) return;
+        handlePendingSuspend();
+        // Raw mode back at once after a stop by someone else; the repaint waits for the
+        // next read, which still reports Resumed.
+        if (continued) enterRawMode();
+        const std::int64_t left = deadline - monotonicNanoseconds();
+        if (left <= 0) return;
+        const timespec remaining = toTimespec(left);
+        pollfd wakeUp{wakeRead, POLLIN, 0};
+        if (::ppoll(&wakeUp, 1, &remaining, nullptr) > 0) drainWakePipe();
+    }
+}
+
+std::uint64_t TerminalHost::timeOfDayNanoseconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(now.tv_nsec);
+}
+
+// Exit codes beyond the program's own: ExitHangUp (129, as a shell reports death by SIGHUP)
+// after a hang-up or the end of input, ExitTerminate (143, likewise for SIGTERM) after
+// SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
+// program ends normally in each case, so the terminal is always restored first.
+int runOnTerminal(const std::function<void(Console&)>& program) {
+    auto host = TerminalHost::open(makeSystemSpeaker());
+    if (!host) {
+        writeAllTo(STDERR_FILENO,
+                   std::string(program_invocation_short_name) + ": needs a terminal to run in\n");
+        return ExitNoTerminal;
+    }
+    std::string report;
+    const int code = runProgram(*host, program, report);
+    host->restoreTerminal();
+    // SIGPIPE is still ignored here: a closed standard output loses the report, not the
+    // exit code.
+    writeAllTo(STDOUT_FILENO, report);
+    host->restoreSignals();
+    return code;
+}
+
+}  // namespace console

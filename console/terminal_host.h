@@ -1,0 +1,69 @@
+// The console's host over the controlling terminal: raw keys in, screen bytes out, signals, clocks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "console/host.h"
+#include "console/speaker.h"
+
+namespace console {
+
+// Owns /dev/tty for as long as it is open: raw mode, the signal dispositions it needs and
+// the speaker. Signals are process-wide, so at most one TerminalHost is open at a time.
+//
+// Signals and what they become:
+//   SIGINT  -> StopRequest::Break       SIGHUP  -> StopRequest::HangUp
+//   SIGTERM -> StopRequest::Terminate   SIGWINCH -> InputEvent::Resized
+//   SIGTSTP -> the terminal is restored, the process stops; once continued, raw mode is
+//              back and readTerminal reports InputEvent::Resumed (the console repaints)
+//   SIGCONT -> raw mode again and InputEvent::Resumed, whoever stopped the process
+//   SIGPIPE    ignored
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT -> the terminal modes are restored
+//              and the leave bytes written, then the signal takes its earlier action.
+// The first stop request wins; later ones do not replace it.
+class TerminalHost final : public Host {
+public:
+    // Opens /dev/tty, saves its modes, switches it to raw mode and installs the signal
+    // handlers. nullptr when the process has no controlling terminal, or when another
+    // TerminalHost is open; nothing is changed then.
+    static std::unique_ptr<TerminalHost> open(std::unique_ptr<Speaker> speaker);
+
+    ~TerminalHost() override;
+    TerminalHost(const TerminalHost&) = delete;
+    TerminalHost& operator=(const TerminalHost&) = delete;
+
+    // Stops the tone, puts back the saved terminal modes and closes the terminal. Never
+    // blocks on a terminal that has gone away. Safe to call more than once.
+    void restoreTerminal();
+    // Puts back the signal dispositions found at open. Call after restoreTerminal.
+    void restoreSignals();
+
+    // Host
+    void writeTerminal(std::string_view bytes) override;
+    InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
+    TerminalSize terminalSize() override;
+    StopRequest pendingStop() override;
+    void startTone(int frequencyHz) override;
+    void stopTone() override;
+    void sleepMs(int milliseconds) override;
+    std::uint64_t timeOfDayNanoseconds() override;
+
+private:
+    TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker);
+
+    void enterRawMode();
+    // Restores the terminal, stops the process until it is continued, then raw mode again.
+    void suspend();
+    // Handles what the signal handlers left pending apart from stop requests.
+    void handlePendingSuspend();
+
+    int terminalFd_;
+    std::unique_ptr<Speaker> speaker_;
+    bool toneOn_ = false;
+    bool terminalRestored_ = false;
+    bool signalsRestored_ = false;
+};
+
+}  // namespace console

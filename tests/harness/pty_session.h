@@ -1,0 +1,116 @@
+// Runs a real program in a pseudo-terminal and reads its screen back through libvterm.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
+#include <termios.h>
+
+namespace harness {
+
+using namespace std::chrono_literals;
+
+struct Options {
+    std::vector<std::string> args;           // after the program's own name
+    std::string workingDirectory;            // empty: the test's own
+    std::vector<std::string> environment;    // "NAME=value", added to TERM=xterm-256color
+    int columns = 80;                        // 0 × 0: the pty is never given a size (the
+    int rows = 25;                           // emulator then stays 80 × 25)
+    // Runs the program in a foreground process group of its own under a session leader
+    // that waits for it, as a job-control shell does. Without it the program is the session
+    // leader, its process group is orphaned and the kernel discards SIGTSTP's stop.
+    bool jobControl = false;
+};
+
+// Colour numbers of CellInfo beyond the 16 console colours.
+inline constexpr int DefaultColour = -1;  // the terminal's own
+inline constexpr int OtherColour = -2;    // RGB, or a palette index above 15
+
+class PtySession {
+public:
+    // Starts program (a path) with the pty slave as its controlling terminal and standard
+    // input; standard output and standard error go to pipes of their own. Throws
+    // std::runtime_error when the pty or the process cannot be set up.
+    explicit PtySession(const std::string& program, Options options = {});
+    // Kills a program still running (SIGKILL) and reaps it.
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Sends bytes as typed keys (UTF-8, escape sequences as a terminal sends them).
+    void type(std::string_view bytes);
+
+    // Reads the program's output until the condition holds or the timeout passes; the
+    // screen accessors below show what has been read so far.
+    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+    // utf8 anywhere on the screen (within one row).
+    bool waitForText(std::string_view utf8, std::chrono::milliseconds timeout = 5s);
+    // The cursor at 1-based column x, row y.
+    bool waitForCursor(int x, int y, std::chrono::milliseconds timeout = 5s);
+
+    // Row y (1-based) as UTF-8, trailing blanks removed.
+    std::string rowText(int y) const;
+    // Every row joined by '\n', trailing blanks and trailing blank rows removed.
+    std::string screenText() const;
+
+    struct CellInfo {
+        std::string text;  // UTF-8; an empty cell is " "
+        int foreground;    // console colour 0…15, DefaultColour or OtherColour
+        int background;
+    };
+    // The cell at 1-based column x, row y.
+    CellInfo cell(int x, int y) const;
+
+    // DECSCUSR shapes as libvterm reports them.
+    enum class CursorShape { Block = 1, Underline = 2, Bar = 3 };
+    struct CursorInfo {
+        int x;  // 1-based
+        int y;
+        bool visible;
+        CursorShape shape;
+    };
+    CursorInfo cursor() const;
+    int columns() const;
+    int rows() const;
+    // Whether the program ever switched to the alternate screen.
+    bool usedAlternateScreen() const;
+
+    // TIOCSWINSZ on the master (the program gets SIGWINCH) and the emulator's new size.
+    void resize(int columns, int rows);
+    // Closes the master: the terminal goes away (SIGHUP, then EIO for the program).
+    void hangUp();
+    // Sends signo to the program.
+    void signal(int signo);
+    // The program's process id.
+    pid_t pid() const;
+    // Whether the program is stopped (job control) right now.
+    bool isStopped() const;
+
+    // Waits for the program to end: its exit code, 128 + the signal that killed it, or
+    // nullopt on timeout. Everything it wrote is read before this returns.
+    std::optional<int> waitExit(std::chrono::milliseconds timeout = 10s);
+    // All the program wrote to standard output and standard error so far.
+    const std::string& standardOutput();
+    const std::string& standardError();
+    // The pty's modes now (a slave kept open by the harness): after exit, what the program
+    // left behind. Throws std::runtime_error after hangUp.
+    termios terminalModes() const;
+    termios terminalModesAfterExit() const { return terminalModes(); }
+    // Every byte the program wrote to the pty.
+    std::string rawOutput() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The directory of the programs under test: $LEARNING_BIN_DIR, or "" when it is not set.
+std::string binaryDirectory();
+
+}  // namespace harness

@@ -1,0 +1,179 @@
+// The harness itself, checked against system tools whose behaviour is known.
+#include "harness/pty_session.h"
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using harness::Options;
+using harness::PtySession;
+
+Options withArgs(std::vector<std::string> args) {
+    Options options;
+    options.args = std::move(args);
+    return options;
+}
+
+// Runs printf with bytes, its output on the terminal.
+PtySession drawOnTerminal(const std::string& bytes) {
+    return PtySession("/bin/sh", withArgs({"-c", "printf '%s' \"$1\" >/dev/tty", "sh", bytes}));
+}
+
+PtySession runShell(const std::string& script, Options options = {}) {
+    options.args = {"-c", script};
+    return PtySession("/bin/sh", std::move(options));
+}
+
+TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
+    struct Case {
+        const char* sequence;
+        int foreground;
+        int background;
+    };
+    const Case cases[] = {
+        {"\033[30m", 0, -1},  {"\033[31m", 4, -1},  {"\033[32m", 2, -1},  {"\033[33m", 6, -1},
+        {"\033[34m", 1, -1},  {"\033[35m", 5, -1},  {"\033[36m", 3, -1},  {"\033[37m", 7, -1},
+        {"\033[90m", 8, -1},  {"\033[91m", 12, -1}, {"\033[93m", 14, -1}, {"\033[97m", 15, -1},
+        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColour, -1},
+        {"\033[38;2;1;2;3m", harness::OtherColour, -1},
+        {"\033[39;44m", -1, 1}, {"\033[47m", -1, 7}, {"\033[0m", -1, -1},
+    };
+    std::string script;
+    for (const Case& c : cases) script += std::string(c.sequence) + "#\033[0m";
+    auto session = drawOnTerminal(script);
+    ASSERT_EQ(session.waitExit(), 0);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto cell = session.cell(static_cast<int>(i) + 1, 1);
+        SCOPED_TRACE(testing::Message() << "case " << i);
+        EXPECT_EQ(cell.text, "#");
+        EXPECT_EQ(cell.foreground, cases[i].foreground);
+        EXPECT_EQ(cell.background, cases[i].background);
+    }
+}
+
+TEST(PtySession, TextRowsAndCursorState) {
+    auto session = drawOnTerminal("h\xC3\xA4n\r\n  \xE2\x96\x92 x  \033[5;10H\033[?25l\033[4 q");
+    ASSERT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.rowText(1), "hän");
+    EXPECT_EQ(session.rowText(2), "  ▒ x");
+    EXPECT_EQ(session.screenText(), "hän\n  ▒ x");
+    EXPECT_EQ(session.cell(3, 2).text, "▒");
+    EXPECT_EQ(session.cell(80, 25).text, " ");
+    const auto cursor = session.cursor();
+    EXPECT_EQ(cursor.x, 10);
+    EXPECT_EQ(cursor.y, 5);
+    EXPECT_FALSE(cursor.visible);
+    EXPECT_EQ(cursor.shape, PtySession::CursorShape::Underline);
+    EXPECT_FALSE(session.usedAlternateScreen());
+    EXPECT_EQ(session.rawOutput().substr(0, 4), "h\xC3\xA4n");
+}
+
+TEST(PtySession, NoticesTheAlternateScreen) {
+    auto session = drawOnTerminal("\033[?1049hx\033[?1049l");
+    ASSERT_EQ(session.waitExit(), 0);
+    EXPECT_TRUE(session.usedAlternateScreen());
+}
+
+TEST(PtySession, KeepsStandardOutputAndErrorApartFromTheScreen) {
+    auto session = runShell("echo out; echo err >&2; echo screen >/dev/tty; exit 3");
+    EXPECT_EQ(session.waitExit(), 3);
+    EXPECT_EQ(session.standardOutput(), "out\n");
+    EXPECT_EQ(session.standardError(), "err\n");
+    EXPECT_EQ(session.screenText(), "screen");
+}
+
+TEST(PtySession, TypedKeysReachStandardInputThroughTheLineDiscipline) {
+    PtySession session("/bin/cat");
+    session.type("hello\r");
+    EXPECT_TRUE(session.waitForText("hello"));  // the pty's own echo
+    EXPECT_TRUE(session.waitUntil([&] { return session.standardOutput() == "hello\n"; }));
+    session.type("\x04");
+    EXPECT_EQ(session.waitExit(), 0);
+}
+
+TEST(PtySession, SizeGivenToThePty) {
+    struct Case {
+        int columns;
+        int rows;
+        const char* reported;
+    };
+    for (const Case& c : {Case{80, 25, "25 80\n"}, Case{100, 30, "30 100\n"}, Case{0, 0, "0 0\n"}}) {
+        Options options;
+        options.columns = c.columns;
+        options.rows = c.rows;
+        options.args = {"size"};
+        PtySession session("/bin/stty", options);
+        EXPECT_EQ(session.waitExit(), 0);
+        EXPECT_EQ(session.standardOutput(), c.reported);
+    }
+}
+
+TEST(PtySession, ResizeReachesTheProgramAndTheEmulator) {
+    auto session = runShell("trap 'stty size; exit 0' WINCH; echo ready >/dev/tty; "
+                            "while :; do sleep 0.05; done");
+    ASSERT_TRUE(session.waitForText("ready"));
+    session.resize(100, 30);
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.standardOutput(), "30 100\n");
+    EXPECT_EQ(session.columns(), 100);
+    EXPECT_EQ(session.rows(), 30);
+}
+
+TEST(PtySession, EndingsGiveExitCodesAndSignals) {
+    {
+        PtySession session("/bin/cat");
+        session.hangUp();
+        EXPECT_EQ(session.waitExit(), 128 + SIGHUP);
+    }
+    {
+        PtySession session("/bin/sleep", withArgs({"30"}));
+        session.signal(SIGTERM);
+        EXPECT_EQ(session.waitExit(), 128 + SIGTERM);
+    }
+    {
+        PtySession session("/nonexistent/program");
+        EXPECT_EQ(session.waitExit(), 127);
+        EXPECT_NE(session.standardError().find("cannot run"), std::string::npos);
+    }
+}
+
+TEST(PtySession, WaitsGiveUpAtTheirTimeout) {
+    PtySession session("/bin/sleep", withArgs({"30"}));
+    EXPECT_FALSE(session.waitForText("never", std::chrono::milliseconds(50)));
+    EXPECT_EQ(session.waitExit(std::chrono::milliseconds(50)), std::nullopt);
+}  // the destructor kills the program
+
+TEST(PtySession, OnlyJobControlLetsSigtstpStopTheProgram) {
+    for (const bool jobControl : {false, true}) {
+        SCOPED_TRACE(jobControl ? "job control" : "session leader");
+        Options options;
+        options.args = {"30"};
+        options.jobControl = jobControl;
+        PtySession session("/bin/sleep", options);
+        session.signal(SIGTSTP);
+        if (jobControl) {
+            EXPECT_TRUE(session.waitUntil([&] { return session.isStopped(); }));
+            session.signal(SIGCONT);
+            EXPECT_TRUE(session.waitUntil([&] { return !session.isStopped(); }));
+        } else {
+            // Orphaned: the kernel drops the stop. Its absence can only be sampled.
+            EXPECT_FALSE(session.waitUntil([&] { return session.isStopped(); },
+                                           std::chrono::milliseconds(200)));
+        }
+        session.signal(SIGTERM);
+        EXPECT_EQ(session.waitExit(), 128 + SIGTERM);
+    }
+}
+
+TEST(PtySession, AnswersTheProgramsCursorQueries) {
+    // A program that asks where the cursor is gets the answer a terminal would give.
+    auto session = runShell("stty raw -echo; printf '\\033[3;7H\\033[6n' >/dev/tty; "
+                            "dd bs=6 count=1 2>/dev/null | od -An -c; stty sane");
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_NE(session.standardOutput().find("033   [   3   ;   7   R"), std::string::npos)
+        << session.standardOutput();
+}
+
+}  // namespace
