@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/cp437.h"
 #include "console/host.h"
 #include "console/screen.h"
 
@@ -124,6 +125,12 @@ public:
     const Screen& screen() const;
 
 private:
+    friend int runProgram(Host& host, const std::function<void(Console&)>& program,
+                          std::string& report);
+    // Silences the speaker, sends what is buffered and hands the terminal back; then
+    // tells the host how the program ended. Never throws.
+    void finish(int exitCode) noexcept;
+
     struct State;
     State* state_;
 };

@@ -14,10 +14,17 @@ namespace console {
 class MemoryHost : public Host {
 public:
     // keys are the bytes the "keyboard" delivers, in order (UTF-8, as a terminal sends them).
+    // A read delivers all bytes typed so far at once, except that a lone Esc (one that is
+    // not followed by "[" or "O") ends its delivery and is followed by a pause, so the
+    // console takes it for the Esc key and not for the start of an escape sequence.
     explicit MemoryHost(std::string keys = {});
 
     // Appends more typed bytes.
     void type(std::string_view bytes);
+    // The terminal takes the new size once the keys typed so far have been read; the read
+    // then reports Resized. resume() likewise reports Resumed (back from Ctrl-Z).
+    void resizeTerminal(TerminalSize newSize);
+    void resume();
     // A stop request that becomes pending once the keys typed so far have all been read
     // (Break simulates Ctrl-C at the next prompt). With no request set, running out of
     // keys gives HangUp: the program ends with ExitHangUp.
@@ -67,8 +74,17 @@ public:
     void programEnded(const Screen& finalScreen, int exitCode) override;
 
 private:
+    // A resize or resume, due once the keys up to atKey have been read.
+    struct QueuedEvent {
+        std::size_t atKey;
+        InputEvent event;
+        TerminalSize size;
+    };
+
     std::string keys_;
     std::size_t keysRead_ = 0;
+    bool pauseAfterEscape_ = false;
+    std::vector<QueuedEvent> events_;
     StopRequest whenKeysRunOut_ = StopRequest::HangUp;
     StopRequest pending_ = StopRequest::None;
     std::uint64_t nowMs_ = 0;

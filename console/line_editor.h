@@ -1,0 +1,33 @@
+// Editing of one typed line: the keys' effect on the text and on its echo.
+#pragma once
+
+#include <string>
+
+#include "console/key_decoder.h"
+
+namespace console {
+
+// Where the editor shows what it does; the console echoes through its screen model.
+class LineEcho {
+public:
+    virtual ~LineEcho() = default;
+    virtual void echoCharacter(char byte) = 0;
+    // Takes the last echoed character off the screen, stepping back across a wrap.
+    virtual void eraseCharacter() = 0;
+    virtual void echoLineEnd() = 0;
+};
+
+class LineEditor {
+public:
+    // Applies key; returns true when it completed the line (Enter). A character beyond
+    // LineCapacity is neither kept nor echoed.
+    bool apply(const Key& key, LineEcho& echo);
+    // The characters typed so far, without the line end.
+    const std::string& text() const { return text_; }
+    void clear() { text_.clear(); }
+
+private:
+    std::string text_;
+};
+
+}  // namespace console

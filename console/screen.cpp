@@ -1,0 +1,35 @@
+// The screen model as text, for tests and for reading back what a program showed.
+#include "console/screen.h"
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+// Byte 0x00 is drawn as a blank too, so it counts as one when trimming.
+bool isBlank(char byte) { return cp437::Glyphs[static_cast<unsigned char>(byte)] == U' '; }
+
+}  // namespace
+
+std::string Screen::rowText(int y) const {
+    int end = ScreenWidth;
+    while (end > 0 && isBlank(cell(end, y).byte)) --end;
+    std::string out;
+    for (int x = 1; x <= end; ++x) cp437::appendUtf8(out, cell(x, y).byte);
+    return out;
+}
+
+std::string Screen::text() const {
+    std::string out;
+    std::size_t keep = 0;  // length up to the last row that is not blank
+    for (int y = 1; y <= ScreenHeight; ++y) {
+        if (y > 1) out += '\n';
+        out += rowText(y);
+        if (!out.empty() && out.back() != '\n') keep = out.size();
+    }
+    out.resize(keep);
+    return out;
+}
+
+}  // namespace console

@@ -1,0 +1,78 @@
+// An incremental UTF-8 decoder that resynchronises on the first byte that breaks a sequence.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+class Utf8Decoder {
+public:
+    enum class Step {
+        NeedMore,        // the byte was taken into an unfinished sequence
+        Complete,        // a code point is ready
+        Malformed,       // the byte is not UTF-8 here and is dropped
+        MalformedRetry,  // the sequence before the byte was bad; feed the byte again
+    };
+
+    // Takes one byte. The accepted ranges follow RFC 3629: overlong forms, surrogates and
+    // code points above U+10FFFF are refused at the first byte that proves them wrong, so a
+    // bad sequence never swallows the character that follows it.
+    Step feed(unsigned char byte, char32_t& codePoint) {
+        if (needed_ == 0) {
+            if (byte < 0x80) {
+                codePoint = byte;
+                return Step::Complete;
+            }
+            if (byte >= 0xC2 && byte <= 0xDF) {
+                start(1, byte & 0x1F);
+            } else if (byte >= 0xE0 && byte <= 0xEF) {
+                start(2, byte & 0x0F);
+                if (byte == 0xE0) lower_ = 0xA0;  // shorter forms are overlong
+                if (byte == 0xED) upper_ = 0x9F;  // U+D800 … U+DFFF are surrogates
+            } else if (byte >= 0xF0 && byte <= 0xF4) {
+                start(3, byte & 0x07);
+                if (byte == 0xF0) lower_ = 0x90;
+                if (byte == 0xF4) upper_ = 0x8F;  // beyond U+10FFFF
+            } else {
+                return Step::Malformed;  // a stray continuation byte, C0, C1 or F5 … FF
+            }
+            return Step::NeedMore;
+        }
+        if (byte < lower_ || byte > upper_) {
+            reset();
+            return Step::MalformedRetry;
+        }
+        lower_ = 0x80;
+        upper_ = 0xBF;
+        value_ = (value_ << 6) | (byte & 0x3F);
+        if (++seen_ < needed_) return Step::NeedMore;
+        codePoint = value_;
+        reset();
+        return Step::Complete;
+    }
+
+    // True inside an unfinished sequence.
+    bool inSequence() const { return needed_ != 0; }
+    void reset() {
+        needed_ = 0;
+        seen_ = 0;
+        value_ = 0;
+        lower_ = 0x80;
+        upper_ = 0xBF;
+    }
+
+private:
+    void start(int needed, char32_t value) {
+        needed_ = needed;
+        seen_ = 0;
+        value_ = value;
+    }
+
+    int needed_ = 0;
+    int seen_ = 0;
+    char32_t value_ = 0;
+    unsigned char lower_ = 0x80;
+    unsigned char upper_ = 0xBF;
+};
+
+}  // namespace console
