@@ -1,0 +1,285 @@
+// The player record file: byte layouts, name checks, load, create, save and the balance.
+#include "mathdrill/player_record.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/memory_host.h"
+#include "tests/mathdrill/drill_test_support.h"
+
+namespace {
+
+using drill_test::Bytes;
+using drill_test::readFile;
+using drill_test::recordBytes;
+using drill_test::writeFile;
+using mathdrill::Language;
+using mathdrill::NameCheck;
+using mathdrill::PlayerFile;
+
+class PlayerRecordTest : public ::testing::Test {
+protected:
+    drill_test::ScratchDirectory directory;
+    console::MemoryHost host;
+    console::Console console{host};
+};
+
+// Runs program on a fresh memory host; its exit code and report.
+std::pair<int, std::string> runOnMemoryHost(const std::function<void(console::Console&)>& program) {
+    console::MemoryHost host;
+    std::string report;
+    const int exitCode = console::runProgram(host, program, report);
+    return {exitCode, report};
+}
+
+TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
+    PlayerFile file;
+    mathdrill::createPlayerRecord(console, file, "Anna");
+    const Bytes expected = {0x00, 0x00, 0x04, 'A', 'n', 'n', 'a', 0, 0, 0, 0, 0,
+                            0,    0,    0,    0,   0,   0,   0,   0, 0, 0, 0};
+    EXPECT_EQ(readFile("Anna"), expected);
+    EXPECT_EQ(console.screen().text(), "") << "no greeting for a new child";
+
+    file.addExcellentResult();
+    file.addExcellentResult();
+    mathdrill::savePlayerRecord(console, file);
+    Bytes saved = expected;
+    saved[0] = 0x02;
+    EXPECT_EQ(readFile("Anna"), saved);
+}
+
+TEST_F(PlayerRecordTest, TheFileIsNamedInUtf8AndTheRecordKeepsCodePage437) {
+    PlayerFile file;
+    mathdrill::createPlayerRecord(console, file, "Äiti"_cp);
+    const Bytes expected = {0x00, 0x00, 0x04, 0x8E, 'i', 't', 'i', 0, 0, 0, 0, 0,
+                            0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0};
+    EXPECT_EQ(readFile("\xC3\x84iti"), expected);
+}
+
+TEST_F(PlayerRecordTest, ALongNameNamesTheFileInFullAndStoresTwenty) {
+    const std::string name = "Aleksandra Josefiina Virtanen";
+    PlayerFile created;
+    mathdrill::createPlayerRecord(console, created, name);
+    Bytes expected = {0x00, 0x00, 20};
+    for (char c : name.substr(0, 20)) expected.push_back(static_cast<unsigned char>(c));
+    EXPECT_EQ(readFile(name), expected);
+
+    ASSERT_TRUE(mathdrill::playerFileExists(name));
+    PlayerFile loaded;
+    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, loaded, name, Language::Finnish));
+    EXPECT_EQ(console.screen().rowText(1), "Aleksandra Josefiina, sinulla on jo: 0 hienoa tulosta!");
+}
+
+TEST_F(PlayerRecordTest, GreetingForAnnaWithSevenInBothLanguages) {
+    writeFile("Anna", recordBytes(7, "Anna"));
+    PlayerFile file;
+    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
+    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::English));
+    EXPECT_EQ(console.screen().text(),
+              "Anna, sinulla on jo: 7 hienoa tulosta!\n"
+              "\"PANKISSA\" on jo : 1.40 markkaa!!\n"
+              "Anna, You have already got: 7 fine results!\n"
+              "\"in \"BANK\" : 1.40 !!");
+}
+
+TEST_F(PlayerRecordTest, TheGreetingShowsTheStoredNameNotTheTypedOne) {
+    writeFile("anna", recordBytes(3, "ANNA"));
+    PlayerFile file;
+    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "anna", Language::English));
+    EXPECT_EQ(console.screen().rowText(1), "ANNA, You have already got: 3 fine results!");
+}
+
+TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
+    Bytes original = recordBytes(7, "Anna");
+    for (std::size_t i = 7; i < 23; ++i) original[i] = static_cast<unsigned char>(0xA0 + i);
+    for (const int tail : {0x74, 0x61, 0x69, 0x6C, 0xFF, 0x00, 0x7F}) {
+        original.push_back(static_cast<unsigned char>(tail));
+    }
+    writeFile("Anna", original);
+
+    PlayerFile file;
+    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
+    file.addExcellentResult();
+    mathdrill::savePlayerRecord(console, file);
+
+    Bytes expected = original;
+    expected[0] = 8;
+    EXPECT_EQ(readFile("Anna"), expected);
+}
+
+TEST_F(PlayerRecordTest, TwoDrillsOfOneChildAddTheirResults) {
+    writeFile("Anna", recordBytes(7, "Anna"));
+    PlayerFile first;
+    PlayerFile second;
+    ASSERT_TRUE(mathdrill::readPlayerRecord(console, first, "Anna"));
+    ASSERT_TRUE(mathdrill::readPlayerRecord(console, second, "Anna"));
+    first.addExcellentResult();
+    first.addExcellentResult();
+    second.addExcellentResult();
+    mathdrill::savePlayerRecord(console, first);
+    mathdrill::savePlayerRecord(console, second);
+    EXPECT_EQ(readFile("Anna"), recordBytes(10, "Anna"));
+}
+
+TEST_F(PlayerRecordTest, ASaveOverARecordDamagedMeanwhileWritesTheRunsRecord) {
+    writeFile("Anna", recordBytes(7, "Anna"));
+    PlayerFile file;
+    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    file.addExcellentResult();
+    writeFile("Anna", Bytes(5, 0xEE));  // shorter than a record
+    mathdrill::savePlayerRecord(console, file);
+    EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+
+    Bytes foreign(23, 0);  // a name length of 0: not a record
+    foreign[0] = 40;
+    writeFile("Anna", foreign);
+    mathdrill::savePlayerRecord(console, file);
+    EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+}
+
+TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
+    writeFile("Anna", recordBytes(32766, "Anna"));
+    PlayerFile file;
+    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    for (int i = 0; i < 3; ++i) file.addExcellentResult();
+    EXPECT_EQ(file.excellentCount(), 32767);
+    mathdrill::savePlayerRecord(console, file);
+    EXPECT_EQ(readFile("Anna"), recordBytes(32767, "Anna"));
+}
+
+TEST(Balance, WrittenWithTwoDecimalsInFourColumnsNeverCut) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "0.00"},      {1, "0.20"},     {5, "1.00"},       {7, "1.40"},
+        {49, "9.80"},     {50, "10.00"},   {61, "12.20"},     {-1, "-0.20"},
+        {32767, "6553.40"}, {-32768, "-6553.60"},
+    };
+    for (const auto& [count, text] : cases) {
+        EXPECT_EQ(mathdrill::balanceText(count), text) << count;
+    }
+}
+
+TEST_F(PlayerRecordTest, BalanceBoxAtColumnSixtyRowTwo) {
+    PlayerFile file;
+    file.record.excellentCount = 50;
+    console.gotoXY(55, 2);
+    console.writeText(std::string(25, 'x'));
+    console.textColor(console::Red);
+    console.gotoXY(7, 9);
+    mathdrill::drawBalanceBox(console, file, Language::Finnish);
+    const std::string margin(54, ' ');
+    EXPECT_EQ(console.screen().rowText(2), margin + "xxxxx10.00 MARKKAA !    x");
+
+    file.record.excellentCount = 0;
+    mathdrill::drawBalanceBox(console, file, Language::English);
+    const console::Screen& screen = console.screen();
+    EXPECT_EQ(screen.rowText(2), margin + "xxxxx0.00 !" + std::string(13, ' ') + "x");
+    EXPECT_EQ(screen.cell(60, 2).foreground, console::Red);
+    EXPECT_EQ(screen.cell(78, 2).foreground, console::Red) << "blanked in the current colour";
+    EXPECT_EQ(screen.cell(79, 2).byte, 'x');
+    EXPECT_EQ(screen.cursorX, 7);
+    EXPECT_EQ(screen.cursorY, 9);
+}
+
+TEST_F(PlayerRecordTest, NameChecks) {
+    std::filesystem::create_directory("kansio");
+    ASSERT_EQ(::mkfifo("putki", 0600), 0);
+    writeFile("Anna", recordBytes(7, "Anna"));
+    std::filesystem::create_symlink("Anna", "linkki");
+    writeFile("sanat", Bytes(6233, 0));  // the word game's file: slot 0 is empty
+    Bytes longName = recordBytes(1, "Anna");
+    longName[2] = 21;
+    writeFile("pitka", longName);
+    writeFile("lyhyt", Bytes(5, 4));
+
+    const std::vector<std::pair<std::string, NameCheck>> cases = {
+        {"", NameCheck::Empty},
+        {"Uusi", NameCheck::Usable},
+        {"Anna", NameCheck::Usable},
+        {"...", NameCheck::Usable},
+        {" Anna ", NameCheck::Usable},
+        {"lyhyt", NameCheck::Usable},  // the load reports a file shorter than a record
+        {".", NameCheck::NotPlainName},
+        {"..", NameCheck::NotPlainName},
+        {"../Anna", NameCheck::NotPlainName},
+        {"/etc/passwd", NameCheck::NotPlainName},
+        {"a\x01" "b", NameCheck::NotPlainName},
+        {"a\x7F", NameCheck::NotPlainName},
+        {std::string(126, "ä"_cp[0]), NameCheck::Usable},  // 252 bytes of UTF-8
+        {std::string(128, "ä"_cp[0]), NameCheck::TooLong},
+        {"kansio", NameCheck::NotRegularFile},
+        {"putki", NameCheck::NotRegularFile},
+        {"linkki", NameCheck::NotRegularFile},
+        {"sanat", NameCheck::NotARecord},
+        {"pitka", NameCheck::NotARecord},
+    };
+    for (const auto& [name, expected] : cases) {
+        EXPECT_EQ(mathdrill::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
+    }
+}
+
+TEST_F(PlayerRecordTest, PlayerFileExists) {
+    std::filesystem::create_directory("kansio");
+    ASSERT_EQ(::mkfifo("putki", 0600), 0);
+    writeFile("Anna", recordBytes(7, "Anna"));
+    EXPECT_TRUE(mathdrill::playerFileExists("Anna"));
+    EXPECT_FALSE(mathdrill::playerFileExists(""));
+    EXPECT_FALSE(mathdrill::playerFileExists("Uusi"));
+    EXPECT_FALSE(mathdrill::playerFileExists("kansio"));
+    EXPECT_FALSE(mathdrill::playerFileExists("putki"));
+    EXPECT_FALSE(drill_test::exists("Uusi"));
+}
+
+TEST_F(PlayerRecordTest, AFileShorterThanARecordEndsTheRunWithError100AndStaysAsItWas) {
+    for (const Bytes& contents : {Bytes{}, Bytes(22, 0x01)}) {
+        writeFile("Anna", contents);
+        ASSERT_TRUE(mathdrill::playerFileExists("Anna"));
+        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
+            PlayerFile file;
+            (void)mathdrill::loadPlayerRecord(c, file, "Anna", Language::Finnish);
+        });
+        EXPECT_EQ(exitCode, 100);
+        EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+        EXPECT_EQ(readFile("Anna"), contents);
+    }
+}
+
+TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A full disk, as far as this process can tell.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{10, 10};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
+            PlayerFile file;
+            mathdrill::createPlayerRecord(c, file, "Anna");
+        });
+        ::_exit(report.starts_with("Runtime error 101 at ") ? exitCode : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 101);
+    EXPECT_FALSE(drill_test::exists("Anna"));
+}
+
+TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
+    PlayerFile file;
+    mathdrill::createPlayerRecord(console, file, "Anna");
+    std::filesystem::remove("Anna");
+    const auto [exitCode, report] =
+        runOnMemoryHost([&file](console::Console& c) { mathdrill::savePlayerRecord(c, file); });
+    EXPECT_EQ(exitCode, console::ErrorFileNotFound);
+    EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
+}
+
+}  // namespace
