@@ -1,0 +1,185 @@
+// Word entry on the in-memory host: prompts, the duplicate check, the end word and the file.
+#include "wordguess/word_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/cp437.h"
+#include "console/memory_host.h"
+#include "tests/wordguess/dialogue_support.h"
+#include "tests/wordguess/test_support.h"
+
+namespace wordguess {
+namespace {
+
+using testing::readFile;
+using testing::runDialogue;
+using testing::sanatFile;
+using testing::typed;
+using testing::writeFile;
+
+const std::string FinnishPrompt = "anna lisättäviä sanoja,yksi kerrallaan: \n\"loppu\" lopettaa\n";
+const std::string EnglishPrompt = "type words to add\ntype \"loppu\" to exit\n";
+const std::string FinnishDuplicate = "sehän ON jo täällä !!!\n\n";
+
+class WordEntry : public testing::InTemporaryDirectory {
+protected:
+    // One visit in `language` with the typed lines; the vocabulary is kept between visits
+    // as the program keeps it for the whole run.
+    testing::DialogueRun visit(std::initializer_list<std::string_view> lines,
+                               Language language = Language::Finnish) {
+        console::MemoryHost host(typed(lines));
+        return runDialogue(host, [&](console::Console& console) {
+            addWords(console, language, vocabulary);
+        });
+    }
+    Vocabulary vocabulary = emptyVocabulary();
+};
+
+TEST_F(WordEntry, FirstVisitStoresNewWordsAndReportsADuplicate) {
+    const auto run = visit({"kissa", "KISSA", "loppu"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.transcript, FinnishPrompt + "kissa\n" + FinnishPrompt + "KISSA\n" +
+                                  FinnishDuplicate + FinnishPrompt + "loppu\n");
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU"}));
+}
+
+TEST_F(WordEntry, FirstVisitWritesTheRecordByteForByte) {
+    ASSERT_EQ(visit({"kissa", "Koira", "loppu"}).exitCode, 0);
+
+    std::string expected(31, '\0');                        // offsets 0 … 30: slot 0
+    expected += "\x05KISSA" + std::string(25, ' ');        // offset 31
+    expected += "\x05KOIRA" + std::string(25, ' ');        // offset 62
+    expected += "\x05LOPPU" + std::string(25, ' ');        // offset 93
+    for (int k = 4; k <= 200; ++k) expected += "\x1e" + std::string(30, ' ');
+    expected += std::string("\x03\x00", 2);                // offset 6231: wordCount 3
+    ASSERT_EQ(expected.size(), 6233u);
+    EXPECT_EQ(readFile("sanat"), expected);
+}
+
+TEST_F(WordEntry, TheEndWordTypedFirstOnALaterVisitIsAlreadyHere) {
+    const std::string before = sanatFile({"KISSA", "LOPPU"});
+    writeFile("sanat", before);
+    const auto run = visit({"LoPpU", "never read"});
+    EXPECT_EQ(run.transcript, FinnishPrompt + "LoPpU\n" + FinnishDuplicate);
+    EXPECT_EQ(readFile("sanat"), before);
+}
+
+TEST_F(WordEntry, OnlyTheWholeLineLoppuEndsTheVisit) {
+    const auto run = visit({"Loppu ", "loppu"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU ", "LOPPU"}));
+}
+
+TEST_F(WordEntry, AnEmptyLineIsAWordLikeAnyOther) {
+    ASSERT_EQ(visit({"", "", "loppu"}).transcript,
+              FinnishPrompt + "\n" + FinnishPrompt + "\n" + FinnishDuplicate + FinnishPrompt +
+                  "loppu\n");
+    EXPECT_EQ(readFile("sanat"), sanatFile({"", "LOPPU"}));
+    // and on a later visit too
+    EXPECT_EQ(visit({"", "loppu"}).transcript,
+              FinnishPrompt + "\n" + FinnishDuplicate + FinnishPrompt + "loppu\n" +
+                  FinnishDuplicate);
+}
+
+TEST_F(WordEntry, ALongLineIsStoredAndComparedAsItsFirst30Characters) {
+    const std::string line35 = "abcdefghijklmnopqrstuvwxyzäöabcdexy";
+    ASSERT_EQ(console::cp437::fromUtf8(line35).size(), 35u);
+    const std::string stored30 = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖAB"_cp);
+    const std::string exactly30(30, 'X');
+
+    ASSERT_EQ(visit({line35, exactly30, "loppu"}).exitCode, 0);
+    EXPECT_EQ(readFile("sanat"), sanatFile({stored30, exactly30, "LOPPU"}));
+
+    const auto again = visit({line35, exactly30, "loppu"});
+    EXPECT_EQ(again.transcript, FinnishPrompt + line35 + "\n" + FinnishDuplicate +
+                                    FinnishPrompt + exactly30 + "\n" + FinnishDuplicate +
+                                    FinnishPrompt + "loppu\n" + FinnishDuplicate);
+    EXPECT_EQ(readFile("sanat"), sanatFile({stored30, exactly30, "LOPPU"}));
+}
+
+TEST_F(WordEntry, EnglishTexts) {
+    writeFile("sanat", sanatFile({"KISSA"}));
+    const auto run = visit({"kissa", "loppu"}, Language::English);
+    EXPECT_EQ(run.transcript, EnglishPrompt + "kissa\nit is already here !\n\n" + EnglishPrompt +
+                                  "loppu\n");
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU"}));
+}
+
+TEST_F(WordEntry, AFullVocabularyRefusesANewWordButTheEndWordStillSaves) {
+    Vocabulary full = emptyVocabulary();
+    for (int k = 1; k <= 200; ++k) appendWord(full, "SANA" + std::to_string(k));
+    const auto bytes = toBytes(full);
+    const std::string before(bytes.data(), bytes.size());
+    writeFile("sanat", before + "extra");  // the save must still happen: it drops these
+
+    for (const Language language : {Language::Finnish, Language::English}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        const std::string fullNotice = language == Language::Finnish
+                                     ? "sanavarasto on jo täynnä, uusi sana ei mahdu !!!\n\n"
+                                     : "the word file is full, no room for a new word !\n\n";
+        const std::string& prompt = language == Language::Finnish ? FinnishPrompt : EnglishPrompt;
+        const auto run = visit({"uusi", "sana1", "loppu"}, language);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.transcript,
+                  prompt + "uusi\n" + fullNotice + prompt + "sana1\n" +
+                      (language == Language::Finnish ? FinnishDuplicate
+                                                     : std::string("it is already here !\n\n")) +
+                      prompt + "loppu\n" + fullNotice);
+        EXPECT_EQ(vocabulary.wordCount(), 200);
+        EXPECT_EQ(readFile("sanat"), before);
+    }
+}
+
+TEST_F(WordEntry, ADamagedFileIsReportedAndLeftAsItIs) {
+    std::string damaged = sanatFile({"KISSA", "KOIRA"});
+    damaged[6232] = '\x40';
+    writeFile("sanat", damaged);
+
+    const auto finnish = visit({""});
+    EXPECT_EQ(finnish.exitCode, 0);
+    EXPECT_EQ(finnish.transcript, "sanatiedosto on rikki...en voi käyttää sitä!\npaina Enteriä\n\n");
+    const auto english = visit({""}, Language::English);
+    EXPECT_EQ(english.transcript, "the word file is broken... unable to use it!\npress Enter\n\n");
+    EXPECT_EQ(readFile("sanat"), damaged);
+}
+
+TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
+    // A first visit leaves the empty file it created, which later loads as no words.
+    for (const auto stop : {console::StopRequest::Break, console::StopRequest::HangUp,
+                            console::StopRequest::Terminate}) {
+        SCOPED_TRACE(static_cast<int>(stop));
+        std::filesystem::remove("sanat");
+        console::MemoryHost host(typed({"kissa", "koira"}));
+        host.stopWhenKeysRunOut(stop);
+        const auto run = runDialogue(host, [&](console::Console& console) {
+            addWords(console, Language::Finnish, vocabulary);
+        });
+        EXPECT_NE(run.exitCode, 0);
+        EXPECT_EQ(readFile("sanat"), "");
+    }
+    EXPECT_EQ(visit({"loppu"}).exitCode, 0);
+    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
+
+    // A later visit leaves the file as it was.
+    console::MemoryHost host(typed({"hevonen"}));
+    host.stopWhenKeysRunOut(console::StopRequest::Break);
+    const auto run = runDialogue(host, [&](console::Console& console) {
+        addWords(console, Language::Finnish, vocabulary);
+    });
+    EXPECT_EQ(run.exitCode, console::ExitBreak);
+    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
+}
+
+TEST_F(WordEntry, ASanatThatCannotBeCreatedEndsTheProgramWithARunTimeError) {
+    std::filesystem::create_directory("sanat");
+    const auto run = visit({"kissa", "loppu"});
+    EXPECT_EQ(run.exitCode, console::ErrorAccessDenied);
+    EXPECT_TRUE(run.report.starts_with("Runtime error 005 at ")) << run.report;
+    EXPECT_EQ(run.transcript, "");
+    EXPECT_TRUE(std::filesystem::is_directory("sanat"));
+}
+
+}  // namespace
+}  // namespace wordguess
