@@ -143,9 +143,11 @@ bool stopPending() {
     return stopRequest.load() != static_cast<int>(StopRequest::None);
 }
 
-// A terminal that is gone ends every later write at once.
-bool hungUp() {
-    return stopRequest.load() == static_cast<int>(StopRequest::HangUp);
+// A program told to end must not wait for a terminal that takes no more output.
+bool endRequested() {
+    const int request = stopRequest.load();
+    return request == static_cast<int>(StopRequest::HangUp) ||
+           request == static_cast<int>(StopRequest::Terminate);
 }
 
 // Writes all of bytes to a descriptor that is not a terminal (standard output, standard
@@ -266,6 +268,11 @@ void TerminalHost::suspend() {
     continued = 1;
 }
 
+void TerminalHost::terminalGone() {
+    terminalGone_ = true;
+    noteStop(StopRequest::HangUp);
+}
+
 void TerminalHost::handlePendingSuspend() {
     if (terminalFd_ < 0) return;
     if (suspendRequested) suspend();
@@ -273,7 +280,7 @@ void TerminalHost::handlePendingSuspend() {
 
 void TerminalHost::writeTerminal(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (terminalFd_ < 0 || hungUp()) return;
+        if (terminalFd_ < 0 || terminalGone_) return;
         const auto written = ::write(terminalFd_, bytes.data(), bytes.size());
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -285,15 +292,15 @@ void TerminalHost::writeTerminal(std::string_view bytes) {
             // SIGTERM: then the rest is dropped so that the program can end.
             pollfd fds[2] = {{terminalFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
             if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                noteStop(StopRequest::HangUp);
+                terminalGone();
                 return;
             }
             if (fds[1].revents != 0) drainWakePipe();
-            if (stopRequest.load() == static_cast<int>(StopRequest::Terminate)) return;
+            if (endRequested()) return;
             continue;
         }
         // EIO, EPIPE, ENXIO and the like: the terminal has gone away.
-        noteStop(StopRequest::HangUp);
+        terminalGone();
         return;
     }
 }
@@ -328,7 +335,7 @@ InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
         pollfd fds[2] = {{terminalFd_, POLLIN, 0}, {wakeRead, POLLIN, 0}};
         const int ready = ::ppoll(fds, 2, limit, nullptr);
         if (ready < 0) {
-            if (errno != EINTR) noteStop(StopRequest::HangUp);
+            if (errno != EINTR) terminalGone();
             continue;
         }
         if (fds[1].revents != 0) drainWakePipe();
@@ -342,7 +349,7 @@ InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
         }
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
         // End of input, EIO or ENXIO: the terminal is gone.
-        noteStop(StopRequest::HangUp);
+        terminalGone();
     }
 }
 

@@ -56,12 +56,17 @@ private:
     void enterRawMode();
     // Restores the terminal, stops the process until it is continued, then raw mode again.
     void suspend();
-    // Handles what the signal handlers left pending apart from stop requests.
+    // Suspends now if Ctrl-Z came since the last look.
     void handlePendingSuspend();
+    // A read or write found the terminal gone: later output is dropped, the program ends.
+    void terminalGone();
 
     int terminalFd_;
     std::unique_ptr<Speaker> speaker_;
     bool toneOn_ = false;
+    // Set by a failed read or write, not by SIGHUP alone: a SIGHUP sent to a program whose
+    // terminal is still there gets the terminal handed back as at any other end.
+    bool terminalGone_ = false;
     bool terminalRestored_ = false;
     bool signalsRestored_ = false;
 };

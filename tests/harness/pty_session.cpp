@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -274,6 +275,9 @@ PtySession::PtySession(const std::string& program, Options options)
         sigemptyset(&none);
         ::sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int signo = 1; signo < NSIG; ++signo) ::signal(signo, SIG_DFL);
+        // Tests end programs with SIGABRT and SIGQUIT on purpose: no core files.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
 
         ::setsid();
         const int terminal = ::open(slaveName, O_RDWR);
@@ -485,6 +489,16 @@ void PtySession::resize(int columns, int rows) {
     ::ioctl(s.master, TIOCSWINSZ, &size);
 }
 
+void PtySession::writeToTerminal(std::string_view bytes) {
+    State& s = *state_;
+    while (!bytes.empty() && s.slave >= 0) {
+        const auto written = ::write(s.slave, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) throw std::runtime_error("cannot write to the terminal");
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
 void PtySession::hangUp() {
     State& s = *state_;
     s.drainAll();
@@ -533,6 +547,81 @@ termios PtySession::terminalModes() const {
 }
 
 std::string PtySession::rawOutput() const { return state_->raw; }
+
+DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args,
+                               std::chrono::milliseconds timeout) {
+    int outputPipe[2];
+    int errorPipe[2];
+    if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) fail("pipe2");
+    std::vector<std::string> arguments{program};
+    arguments.insert(arguments.end(), args.begin(), args.end());
+    std::vector<char*> argumentPointers;
+    for (auto& argument : arguments) argumentPointers.push_back(argument.data());
+    argumentPointers.push_back(nullptr);
+    std::vector<std::string> environment{"TERM=xterm-256color"};
+    for (const char* name : PassedThrough) {
+        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
+    }
+    std::vector<char*> environmentPointers;
+    for (auto& entry : environment) environmentPointers.push_back(entry.data());
+    environmentPointers.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child < 0) fail("fork");
+    if (child == 0) {
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int signo = 1; signo < NSIG; ++signo) ::signal(signo, SIG_DFL);
+        ::setsid();  // a new session has no controlling terminal
+        const int nothing = ::open("/dev/null", O_RDONLY);
+        ::dup2(nothing, STDIN_FILENO);
+        ::dup2(outputPipe[1], STDOUT_FILENO);
+        ::dup2(errorPipe[1], STDERR_FILENO);
+        ::close_range(3, ~0U, 0);
+        ::execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
+        childSay("harness: cannot run the program\n");
+        ::_exit(127);
+    }
+    ::close(outputPipe[1]);
+    ::close(errorPipe[1]);
+
+    DetachedRun run;
+    const auto deadline = Clock::now() + timeout;
+    std::array<pollfd, 2> fds = {pollfd{outputPipe[0], POLLIN, 0}, pollfd{errorPipe[0], POLLIN, 0}};
+    std::array<std::string*, 2> sinks = {&run.standardOutput, &run.standardError};
+    int open = 2;
+    bool timedOut = false;
+    while (open > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            timedOut = true;
+            break;
+        }
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buffer[4096];
+            const auto got = ::read(fds[i].fd, buffer, sizeof buffer);
+            if (got > 0) {
+                sinks[i]->append(buffer, static_cast<std::size_t>(got));
+            } else if (got == 0 || errno != EINTR) {
+                ::close(fds[i].fd);
+                fds[i].fd = -1;
+                --open;
+            }
+        }
+    }
+    for (const auto& entry : fds) {
+        if (entry.fd >= 0) ::close(entry.fd);
+    }
+    if (timedOut) ::kill(child, SIGKILL);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!timedOut) run.exitCode = exitCodeOf(status);
+    return run;
+}
 
 std::string binaryDirectory() {
     const char* directory = std::getenv("LEARNING_BIN_DIR");

@@ -83,6 +83,9 @@ public:
 
     // TIOCSWINSZ on the master (the program gets SIGWINCH) and the emulator's new size.
     void resize(int columns, int rows);
+    // Writes bytes to the terminal as another program on it would (a shell while the
+    // program is stopped, say): they reach the emulator like the program's own output.
+    void writeToTerminal(std::string_view bytes);
     // Closes the master: the terminal goes away (SIGHUP, then EIO for the program).
     void hangUp();
     // Sends signo to the program.
@@ -109,6 +112,17 @@ private:
     struct State;
     std::unique_ptr<State> state_;
 };
+
+// How a program run without any terminal ended.
+struct DetachedRun {
+    std::optional<int> exitCode;  // as PtySession::waitExit; nullopt: killed at the timeout
+    std::string standardOutput;
+    std::string standardError;
+};
+// Runs program in a new session without a controlling terminal, standard input from
+// /dev/null, and waits for it.
+DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args = {},
+                               std::chrono::milliseconds timeout = 10s);
 
 // The directory of the programs under test: $LEARNING_BIN_DIR, or "" when it is not set.
 std::string binaryDirectory();

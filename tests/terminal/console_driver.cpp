@@ -1,0 +1,158 @@
+// A test-only program: runs one console scenario, named by its argument, on the real terminal.
+#include <array>
+#include <csignal>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "console/console.h"
+#include "console/cp437.h"
+
+namespace {
+
+using console::Console;
+
+// 85 characters: the last five wrap onto the second row.
+void wrap(Console& console) {
+    for (int tens = 0; tens < 8; ++tens) console.writeText("0123456789"_cp);
+    console.writeText("ABCDE"_cp);
+    console.readLine();
+    console.writeLine();
+    for (int line = 1; line <= 30; ++line) {
+        console.writeText("line "_cp);
+        console.writeLine(line);
+    }
+    console.writeText("> "_cp);
+    console.readLine();
+}
+
+void colors(Console& console) {
+    for (int color = 0; color <= 15; ++color) {
+        console.textColor(color);
+        console.writeText('#');
+    }
+    console.writeLine();
+    console.readLine();
+}
+
+void clear(Console& console) {
+    console.writeLine("before"_cp);
+    console.textColor(14);
+    console.clearScreen();
+    console.writeText("after"_cp);
+    console.readLine();
+}
+
+void finnishClear(Console& console) {
+    console.clearScreen(7, 0);
+    console.writeLine("tekstiä"_cp);
+    console.readLine();
+}
+
+void gotoXY(Console& console) {
+    console.gotoXY(81, 1);
+    console.gotoXY(0, 0);
+    console.gotoXY(1, 26);
+    console.writeText('A');
+    console.gotoXY(10, 5);
+    console.writeText('B');
+    console.writeText(console.whereX());
+    console.writeText(',');
+    console.writeText(console.whereY());
+    console.readLine();
+}
+
+// Each line back in brackets with its length, until "end".
+void echo(Console& console) {
+    for (;;) {
+        console.writeText("> "_cp);
+        const std::string line = console.readLine();
+        if (line == "end") return;
+        console.writeText('[');
+        console.writeText(line);
+        console.writeText("] "_cp);
+        console.writeLine(static_cast<int>(line.size()));
+    }
+}
+
+// The codes readChar gives, up to a '.'.
+void readChars(Console& console) {
+    std::vector<int> codes;
+    for (;;) {
+        const char character = console.readChar();
+        codes.push_back(static_cast<unsigned char>(character));
+        if (character == '.') break;
+    }
+    console.writeText("codes"_cp);
+    for (const int code : codes) {
+        console.writeText(' ');
+        console.writeText(code);
+    }
+    console.writeLine();
+    console.readLine();
+}
+
+void runtimeError(Console& console) {
+    console.writeLine("failing"_cp);
+    console.runtimeError(console::ErrorAccessDenied);
+}
+
+// Half a minute of notes: long enough that only a break can end it in a test's time.
+void tune(Console& console) {
+    std::array<console::Note, 150> notes{};
+    for (std::size_t i = 0; i < notes.size(); ++i) {
+        notes[i] = {i % 2 == 0 ? 440 : 660, 200};
+    }
+    console.writeLine("playing"_cp);
+    console.playTune(notes);
+    console.writeLine("done"_cp);
+    console.readLine();
+}
+
+void cursor(Console& console) {
+    console.setCursorShape(5, 7);
+    console.writeText("a> "_cp);
+    console.readLine();
+    console.hideCursor();
+    console.writeText("b> "_cp);
+    console.readLine();
+}
+
+// A real memory fault, from a page that may not be read.
+void fault(Console& console) {
+    console.writeLine("faulting"_cp);
+    console.delayMs(0);  // shows the line: nothing is sent once the program has crashed
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    void* page = ::mmap(nullptr, static_cast<std::size_t>(pageSize), PROT_NONE,
+                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED) console.runtimeError(console::ErrorShortRead);
+    const volatile char* forbidden = static_cast<const volatile char*>(page);
+    console.writeText(*forbidden);
+}
+
+struct Scenario {
+    std::string_view name;
+    void (*run)(Console&);
+};
+
+constexpr std::array Scenarios = {
+    Scenario{"wrap", wrap},           Scenario{"colors", colors},
+    Scenario{"clear", clear},         Scenario{"fi-clear", finnishClear},
+    Scenario{"goto", gotoXY},         Scenario{"echo", echo},
+    Scenario{"char", readChars},      Scenario{"error", runtimeError},
+    Scenario{"tune", tune},           Scenario{"cursor", cursor},
+    Scenario{"fault", fault},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view wanted = argc > 1 ? argv[1] : "";
+    for (const Scenario& scenario : Scenarios) {
+        if (scenario.name == wanted) return console::runOnTerminal(scenario.run);
+    }
+    return 2;
+}
