@@ -1,0 +1,268 @@
+// What the console sends, read back through a terminal emulator: cells, colours and cursor.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/console.h"
+#include "console/memory_host.h"
+#include "terminal_view.h"
+
+namespace console {
+namespace {
+
+using console_test::TerminalView;
+
+constexpr std::string_view SetUpSequence = "\x1b[?7l\x1b[1;25r";
+
+// Every cell of the 80 × 25 area and the cursor as the model holds them.
+void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
+    int mismatches = 0;
+    for (int y = 1; y <= ScreenHeight; ++y) {
+        for (int x = 1; x <= ScreenWidth; ++x) {
+            const Cell& cell = screen.cell(x, y);
+            const TerminalView::CellInfo shown = view.cell(x, y);
+            const std::string glyph = cp437::toUtf8(std::string(1, cell.byte));
+            if (shown.text != glyph || shown.foreground != cell.foreground ||
+                shown.background != cell.background) {
+                if (++mismatches <= 5) {
+                    ADD_FAILURE() << "cell " << x << "," << y << ": shows \"" << shown.text
+                                  << "\" " << shown.foreground << "/" << shown.background
+                                  << ", model \"" << glyph << "\" " << cell.foreground << "/"
+                                  << cell.background;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_EQ(view.cursorX(), screen.cursorX);
+    EXPECT_EQ(view.cursorY(), screen.cursorY);
+}
+
+// Something for a repaint to overwrite.
+void fillWith(TerminalView& view, int columns, int rows, char byte) {
+    for (int y = 1; y <= rows; ++y) {
+        view.feed("\x1b[" + std::to_string(y) + "H" + std::string(static_cast<std::size_t>(columns), byte));
+    }
+}
+
+// A busy screen: coloured clear, all colours, wraps, scrolling, positioning, edited input.
+void drawBusyScreen(Console& console) {
+    console.clearScreen(LightGrey, Black);
+    for (int color = 0; color <= 15; ++color) {
+        console.textColor(color);
+        console.writeText("väri " + std::to_string(color) + " ");
+    }
+    console.writeLine();
+    console.textColor(Yellow);
+    for (int row = 1; row <= 30; ++row) console.writeLine("rivi " + std::to_string(row));
+    console.textColor(LightRed);
+    console.writeText(std::string(130, '='));
+    console.writeText("ÄÖ"_cp);
+    console.gotoXY(75, 10);
+    console.textColor(Red);
+    console.writeText("reuna yli");
+    console.gotoXY(60, 25);
+    console.readLine();
+    console.writeText("loppu");
+    console.delayMs(0);  // sends what is buffered
+}
+
+TEST(Rendering, TheTerminalShowsExactlyWhatTheModelHolds) {
+    MemoryHost host(std::string(25, 'k') + "\x7f\x7f\x7f\x7f\x7f\x7f" "öljy\r");
+    Console console(host);
+    drawBusyScreen(console);
+    TerminalView view(80, 25);
+    view.feed(host.terminalOutput());
+    expectTerminalShowsModel(view, console.screen());
+    // The typed line wrapped and scrolled; the Backspaces stepped back across the wrap.
+    for (int x = 60; x <= 78; ++x) EXPECT_EQ(console.screen().cell(x, 23).byte, 'k') << x;
+    EXPECT_EQ(console.screen().cell(79, 23).byte, '\x94');
+    EXPECT_EQ(console.screen().cell(80, 23).byte, 'l');
+    EXPECT_EQ(console.screen().rowText(24), "jy");
+    EXPECT_EQ(console.screen().rowText(25), "loppu");
+}
+
+TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
+    MemoryHost host(std::string(25, 'k') + "\x7f\x7f\r");
+    host.size = {100, 30};
+    Console console(host);
+    TerminalView view(100, 30);
+    fillWith(view, 100, 30, '#');
+
+    // Clearing and writing touch only the 80 × 25 area.
+    console.clearScreen(LightGrey, Black);
+    console.gotoXY(75, 3);
+    console.writeText("reunan yli");
+    console.delayMs(0);
+    view.feed(host.terminalOutput());
+    expectTerminalShowsModel(view, console.screen());
+    for (int y = 1; y <= 30; ++y) {
+        const std::string row = view.rowText(y);
+        const std::string beyond = y <= 25 ? row.substr(std::min<std::size_t>(row.size(), 80)) : row;
+        EXPECT_EQ(beyond, std::string(y <= 25 ? 20 : 100, '#')) << "row " << y;
+    }
+
+    // Scrolling moves whole rows of the region 1 … 25, and nothing below it.
+    const std::size_t fed = host.terminalOutput().size();
+    drawBusyScreen(console);
+    view.feed(host.terminalOutput().substr(fed));
+    expectTerminalShowsModel(view, console.screen());
+    for (int y = 26; y <= 30; ++y) EXPECT_EQ(view.rowText(y), std::string(100, '#')) << "row " << y;
+    for (std::string_view never : {"\x1b[2J", "\x1b[?1049h", "\x1b[?47h", "\x1b[?1047h"}) {
+        EXPECT_EQ(host.terminalOutput().find(never), std::string::npos);
+    }
+}
+
+TEST(Rendering, DosColoursBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
+    MemoryHost host;
+    Console console(host);
+    for (int color = 0; color <= 15; ++color) {
+        console.textColor(color);
+        console.writeText(static_cast<char>('a' + color));
+    }
+    console.textColor(Red);
+    console.writeText("xy");
+    console.textColor(Red);
+    console.writeText("zw");
+    console.delayMs(0);
+    TerminalView view(80, 25);
+    view.feed(host.terminalOutput());
+    for (int color = 0; color <= 15; ++color) EXPECT_EQ(view.cell(color + 1, 1).foreground, color);
+    const std::string& out = host.terminalOutput();
+    EXPECT_NE(out.find("\x1b[34mb"), std::string::npos) << "DOS blue is ANSI 4";
+    EXPECT_NE(out.find("\x1b[31me"), std::string::npos) << "DOS red is ANSI 1";
+    EXPECT_NE(out.find("\x1b[97mp"), std::string::npos) << "white is bright 7";
+    EXPECT_NE(out.find("xyzw"), std::string::npos) << "no colour sent for an unchanged colour";
+}
+
+TEST(Rendering, ControlBytesFromDataAreDrawnAsGlyphsAndNeverSent) {
+    MemoryHost host;
+    Console console(host);
+    const std::string name = "\x1b[31mPuna\x07\x9b\x1b]0;title\x07\r\n";
+    console.writeText(name);
+    console.delayMs(0);
+    const std::string& out = host.terminalOutput();
+    EXPECT_EQ(out.find("\x1b[31m"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos);
+    EXPECT_EQ(out.find('\x07'), std::string::npos);
+    EXPECT_EQ(out.find('\x9b'), std::string::npos);
+    TerminalView view(80, 25);
+    view.feed(out);
+    EXPECT_EQ(view.rowText(1), "←[31mPuna•¢←]0;title•♪◙");
+    EXPECT_EQ(view.cell(6, 1).foreground, DefaultColor);
+    EXPECT_EQ(view.cursorY(), 1);
+}
+
+TEST(Rendering, EchoOfATypedCharacterCostsAFewBytes) {
+    // Delivers one byte per read and notes how much output each key caused.
+    class OneKeyAtATime : public MemoryHost {
+    public:
+        using MemoryHost::MemoryHost;
+        std::vector<std::size_t> outputAtRead;
+        InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
+            outputAtRead.push_back(terminalOutput().size());
+            const std::string& all = keys;
+            if (next < all.size()) {
+                bytes += all[next++];
+                return InputEvent::Bytes;
+            }
+            return MemoryHost::readTerminal(bytes, timeoutMs);
+        }
+        std::string keys = "abä\x7f" "c\r";
+        std::size_t next = 0;
+    } host;
+    Console console(host);
+    console.clearScreen();
+    console.gotoXY(10, 5);
+    EXPECT_EQ(console.readLine(), "abc");
+    // outputAtRead[0] is before any key; ä takes two reads (two UTF-8 bytes).
+    ASSERT_GE(host.outputAtRead.size(), 7u);
+    for (std::size_t i = 1; i < 7; ++i) {
+        EXPECT_LE(host.outputAtRead[i] - host.outputAtRead[i - 1], 4u) << "key " << i;
+    }
+}
+
+TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
+    MemoryHost host("abc");
+    host.size = {70, 20};
+    host.resizeTerminal({79, 25});
+    host.type("def");
+    host.resizeTerminal({80, 25});
+    host.type("Anna\r");
+    Console console(host);
+    console.clearScreen();
+    console.writeText("? ");
+    EXPECT_EQ(console.readLine(), "Anna") << "keys typed while waiting are dropped";
+    console.delayMs(0);
+
+    const std::string& out = host.terminalOutput();
+    const std::string request = "Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi.";
+    const std::size_t first = out.find(request);
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(out.find(request, first + 1), std::string::npos) << "asked again at 79 × 25";
+    EXPECT_NE(out.find("Please make the window at least 80 x 25."), std::string::npos);
+
+    TerminalView view(80, 25);
+    view.feed(out);
+    expectTerminalShowsModel(view, console.screen());
+    EXPECT_EQ(view.rowText(1), "? Anna");
+    EXPECT_EQ(view.rowText(2), "");
+}
+
+TEST(Rendering, AResizeOrResumeDuringAReadRepaintsEverything) {
+    for (const bool resume : {false, true}) {
+        MemoryHost host("Ann");
+        if (resume) {
+            host.resume();
+        } else {
+            host.resizeTerminal({100, 30});
+        }
+        host.type("a\r");
+        Console console(host);
+        console.clearScreen(LightGrey, Black);
+        console.textColor(Yellow);
+        console.writeLine("Hei!");
+        console.hideCursor();
+        console.writeText("Nimi: ");
+        EXPECT_EQ(console.readLine(), "Anna");
+        console.delayMs(0);
+
+        // From the repaint on alone, the terminal shows the whole screen again.
+        const std::string& out = host.terminalOutput();
+        const std::size_t repaint = out.find(SetUpSequence, out.find(SetUpSequence) + 1);
+        ASSERT_NE(repaint, std::string::npos) << "resume " << resume;
+        TerminalView view(100, 30);
+        fillWith(view, 100, 30, '#');
+        view.feed("\x1b[?25h");
+        view.feed(std::string_view(out).substr(repaint));
+        expectTerminalShowsModel(view, console.screen());
+        EXPECT_FALSE(view.cursorVisible()) << "resume " << resume;
+    }
+}
+
+TEST(Rendering, CursorShapesAndVisibility) {
+    MemoryHost host;
+    Console console(host);
+    TerminalView view(80, 25);
+    std::size_t fed = 0;
+    const auto shown = [&] {
+        console.delayMs(0);
+        view.feed(host.terminalOutput().substr(fed));
+        fed = host.terminalOutput().size();
+    };
+    console.setCursorShape(5, 7);
+    shown();
+    EXPECT_TRUE(view.cursorVisible());
+    EXPECT_EQ(view.cursorShape(), TerminalView::Shape::Underline);
+    console.hideCursor();
+    shown();
+    EXPECT_FALSE(view.cursorVisible());
+    console.setCursorShape(0, 7);
+    shown();
+    EXPECT_TRUE(view.cursorVisible());
+    EXPECT_EQ(view.cursorShape(), TerminalView::Shape::Block);
+}
+
+}  // namespace
+}  // namespace console

@@ -1,0 +1,50 @@
+// Code page 437 ↔ UTF-8 and the screen model read back as text.
+#include <gtest/gtest.h>
+
+#include "console/cp437.h"
+#include "console/screen.h"
+
+namespace console {
+namespace {
+
+TEST(Cp437, EveryByteIsDrawnAsItsGlyphAndReadBack) {
+    EXPECT_EQ(cp437::toUtf8("SAAT VIISI LASKUTEHTÄVÄÄ ,"_cp), "SAAT VIISI LASKUTEHTÄVÄÄ ,");
+    EXPECT_EQ(cp437::toUtf8(std::string("\x00\x01\x0a\x0d\x1b\x7f\xff", 7)), " ☺◙♪←⌂\u00A0");
+    for (int byte = 0x20; byte <= 0xFF; ++byte) {
+        if (byte == 0x7F) continue;
+        const std::string one(1, static_cast<char>(byte));
+        EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(one)), one) << "byte " << byte;
+    }
+}
+
+TEST(Cp437, FromUtf8DropsWhatCodePage437CannotHold) {
+    struct Case {
+        std::string utf8;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"Päärynä", std::string("P\x84\x84ryn\x84")},
+        {"a☺b♥c←d⌂e", "abcde"},               // only glyphs of the control range
+        {"x€y😀z", "xyz"},                     // not in code page 437
+        {"a\x80" "b\xC3" "c\xED\xA0\x80" "d", "abcd"},  // malformed bytes, nothing swallowed
+        {"tail\xE2\x98", "tail"},              // cut off at the end
+        {"line\r\n", "line\r\n"},              // ASCII controls are the same codes
+    };
+    for (const Case& c : cases) EXPECT_EQ(cp437::fromUtf8(c.utf8), c.expected) << c.utf8;
+}
+
+TEST(Screen, RowsAndTextTrimBlanks) {
+    Screen screen;
+    EXPECT_EQ(screen.text(), "");
+    screen.cell(1, 2).byte = '\x8E';
+    screen.cell(3, 2).byte = '\x01';
+    screen.cell(80, 4).byte = 'z';
+    screen.cell(5, 5).byte = '\0';  // drawn as a blank
+    EXPECT_EQ(screen.rowText(1), "");
+    EXPECT_EQ(screen.rowText(2), "Ä ☺");
+    EXPECT_EQ(screen.rowText(4), std::string(79, ' ') + "z");
+    EXPECT_EQ(screen.text(), "\nÄ ☺\n\n" + std::string(79, ' ') + "z");
+}
+
+}  // namespace
+}  // namespace console
