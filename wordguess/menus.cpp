@@ -1,6 +1,8 @@
 // The main menu, the play menu with the random and the typed secret word, and the farewell.
 #include "wordguess/menus.h"
 
+#include <algorithm>
+
 #include "wordguess/game.h"
 #include "wordguess/word_entry.h"
 
@@ -62,7 +64,7 @@ bool pickRandomWord(console::Console& console, Session& session) {
         return false;
     }
     console.reseedRandom();
-    const int drawn = console.randomBelow(wordCount);
+    const int drawn = std::clamp(console.randomBelow(wordCount), 0, wordCount - 1);
     session.secretWord = session.vocabulary.slots[static_cast<std::size_t>(drawn + 1)].word();
     return true;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -25,7 +24,7 @@ constexpr char BlankCharacter = ' ';
 // that was killed in the middle of a save is stale and is replaced at the next save.
 constexpr const char* TemporaryFileName = ".sanat.tmp";
 
-// Closes the descriptor it owns on every path, a run-time error's unwinding included.
+// Closes the descriptor it owns on every path out of an operation.
 class FileDescriptor {
 public:
     explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}

@@ -1,6 +1,7 @@
 // The word-entry visit: load or create, the entry loop with its duplicate check, the save.
 #include "wordguess/word_entry.h"
 
+#include <source_location>
 #include <string>
 
 namespace wordguess {
@@ -18,8 +19,10 @@ void noticeAndWait(console::Console& console, const Texts& text, std::string_vie
     console.readLine();
 }
 
-void guard(console::Console& console, const FileResult& result) {
-    if (result.failed()) console.runtimeError(result.errorNumber);
+// A failed file operation ends the program, reported at the operation's own call site.
+void guard(console::Console& console, const FileResult& result,
+           std::source_location where = std::source_location::current()) {
+    if (result.failed()) console.runtimeError(result.errorNumber, where);
 }
 
 }  // namespace

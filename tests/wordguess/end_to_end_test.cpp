@@ -85,7 +85,7 @@ TEST_F(WordGuessOnATerminal, AFirstVisitToWordEntryCreatesSanatByteForByte) {
     session->type("loppu\r");
     waitForMainMenu(*session);
     session->type("q\r");
-    ASSERT_EQ(session->waitExit(), 0);
+    ASSERT_EQ(session->waitExit(), 0) << session->standardError();
     EXPECT_EQ(session->standardOutput(), "");
     EXPECT_EQ(session->rowText(13), "uusin versio: vokko361.zip");
 
@@ -143,7 +143,7 @@ TEST_F(WordGuessOnATerminal, ARandomWordIsDrawnAndWonByGuessingItsLetters) {
     session->type("L\r");
     waitForMainMenu(*session);
     session->type("Q\r");
-    EXPECT_EQ(session->waitExit(), 0);
+    EXPECT_EQ(session->waitExit(), 0) << session->standardError();
 }
 
 TEST_F(WordGuessOnATerminal, ATypedSecretWordIsPlayedOnAClearedScreen) {
@@ -170,7 +170,7 @@ TEST_F(WordGuessOnATerminal, ATypedSecretWordIsPlayedOnAClearedScreen) {
     session->type("l\r");
     waitForMainMenu(*session);
     session->type("q\r");
-    EXPECT_EQ(session->waitExit(), 0);
+    EXPECT_EQ(session->waitExit(), 0) << session->standardError();
 }
 
 TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryLeavesSanatSound) {
@@ -194,7 +194,7 @@ TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryLeavesSanatSound) {
         typeLineAndWait(*first, "L", "\"loppu\" lopettaa", 1);
         typeLineAndWait(*first, "kissa", "\"loppu\" lopettaa", 2);
         c.stop(*first);
-        EXPECT_EQ(first->waitExit(), c.exitCode);
+        EXPECT_EQ(first->waitExit(), c.exitCode) << first->standardError();
         EXPECT_EQ(readFile("sanat"), "");
 
         // The next run's random pick finds no words, and its word entry works.
@@ -215,7 +215,7 @@ TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryLeavesSanatSound) {
         typeLineAndWait(*next, "L", "\"loppu\" lopettaa", 1);
         typeLineAndWait(*next, "hevonen", "\"loppu\" lopettaa", 2);
         c.stop(*next);
-        EXPECT_EQ(next->waitExit(), c.exitCode);
+        EXPECT_EQ(next->waitExit(), c.exitCode) << next->standardError();
         EXPECT_EQ(readFile("sanat"), sanatFile({"KOIRA", "LOPPU"}));
     }
 }

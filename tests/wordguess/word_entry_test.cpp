@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "console/cp437.h"
@@ -170,6 +171,66 @@ TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
     });
     EXPECT_EQ(run.exitCode, console::ExitBreak);
     EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
+}
+
+// Keys in two batches, with `meanwhile` run between them as another copy of the program
+// would run it while this one waits for a word.
+class HostWithAnotherCopy : public console::MemoryHost {
+public:
+    HostWithAnotherCopy(std::string first, std::string later, std::function<void()> meanwhile)
+        : MemoryHost(std::move(first)), later_(std::move(later)), meanwhile_(std::move(meanwhile)) {}
+    console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
+        if (++reads_ == 2) {
+            meanwhile_();
+            type(later_);
+        }
+        return MemoryHost::readTerminal(bytes, timeoutMs);
+    }
+
+private:
+    std::string later_;
+    std::function<void()> meanwhile_;
+    int reads_ = 0;
+};
+
+std::string fileOfWords(int count) {
+    Vocabulary vocabulary = emptyVocabulary();
+    for (int k = 1; k <= count; ++k) appendWord(vocabulary, "SANA" + std::to_string(k));
+    const auto bytes = toBytes(vocabulary);
+    return {bytes.data(), bytes.size()};
+}
+
+TEST_F(WordEntry, WhatAnotherCopySavedDuringTheVisitIsKeptOrReported) {
+    std::string damaged = sanatFile({"KISSA", "KOIRA"});
+    damaged[6231] = static_cast<char>(202);
+    struct Case {
+        std::string_view name;
+        std::string before;
+        std::string meanwhile;
+        std::string after;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"words added", sanatFile({"KISSA"}), sanatFile({"KISSA", "KOIRA", "LEHMÄ"_cp}),
+         sanatFile({"KISSA", "KOIRA", "LEHMÄ"_cp, "HEVONEN", "LOPPU"}), ""},
+        {"the same word added", sanatFile({"KISSA"}), sanatFile({"KISSA", "HEVONEN"}),
+         sanatFile({"KISSA", "HEVONEN", "LOPPU"}), ""},
+        {"vocabulary filled", fileOfWords(198), fileOfWords(200), fileOfWords(200),
+         "sanavarasto on jo täynnä, uusi sana ei mahdu !!!\npaina Enteriä\n\n"},
+        {"file damaged", sanatFile({"KISSA"}), damaged, damaged,
+         "sanatiedosto on rikki...en voi käyttää sitä!\npaina Enteriä\n\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("sanat", c.before);
+        HostWithAnotherCopy host(typed({"hevonen"}), typed({"loppu", ""}),
+                                 [&] { writeFile("sanat", c.meanwhile); });
+        const auto run = runDialogue(host, [&](console::Console& console) {
+            addWords(console, Language::Finnish, vocabulary);
+        });
+        EXPECT_EQ(run.transcript, FinnishPrompt + "hevonen\n" + FinnishPrompt + "loppu\n" + c.notice);
+        EXPECT_EQ(readFile("sanat"), c.after);
+    }
 }
 
 TEST_F(WordEntry, ASanatThatCannotBeCreatedEndsTheProgramWithARunTimeError) {
