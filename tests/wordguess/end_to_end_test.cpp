@@ -87,6 +87,7 @@ TEST_F(WordGuessOnATerminal, AFirstVisitToWordEntryCreatesSanatByteForByte) {
     session->type("q\r");
     ASSERT_EQ(session->waitExit(), 0) << session->standardError();
     EXPECT_EQ(session->standardOutput(), "");
+    EXPECT_EQ(session->standardError(), "");
     EXPECT_EQ(session->rowText(13), "uusin versio: vokko361.zip");
 
     std::string expected(31, '\0');                        // offsets 0 … 30: slot 0
