@@ -47,6 +47,11 @@ void expectCookedModes(const termios& modes) {
     EXPECT_TRUE(modes.c_iflag & ICRNL);
 }
 
+// A program that ends otherwise usually says why on standard error (a sanitizer report).
+void expectExit(PtySession& session, int exitCode, std::chrono::milliseconds timeout = 10s) {
+    EXPECT_EQ(session.waitExit(timeout), exitCode) << "standard error: " << session.standardError();
+}
+
 void expectTerminalHandedBack(PtySession& session) {
     expectCookedModes(session.terminalModesAfterExit());
     const auto cursor = session.cursor();
@@ -73,7 +78,7 @@ TEST(ConsoleTerminal, WrapsAfterColumn80AndScrollsBelowRow25) {
     EXPECT_EQ(session.screenText().find("ABCDE"), std::string::npos);
 
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
@@ -86,7 +91,7 @@ TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
         EXPECT_EQ(cell.background, harness::DefaultColour) << "colour " << color;
     }
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, ClearBlanksTheScreenAndHomesTheCursor) {
@@ -96,7 +101,7 @@ TEST(ConsoleTerminal, ClearBlanksTheScreenAndHomesTheCursor) {
     EXPECT_EQ(session.cell(1, 1).foreground, 14);
     EXPECT_TRUE(session.waitForCursor(6, 1));
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, GreyOnBlackClearCoversTheScreenAndNothingElse) {
@@ -118,7 +123,7 @@ TEST(ConsoleTerminal, GreyOnBlackClearCoversTheScreenAndNothingElse) {
     EXPECT_EQ(session.rowText(1).substr(session.rowText(1).size() - 9), "column 85");
     EXPECT_TRUE(session.waitForCursor(1, 2));
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
     EXPECT_EQ(session.rowText(26), "row 26");
 }
 
@@ -129,7 +134,7 @@ TEST(ConsoleTerminal, GotoOffTheScreenIsIgnored) {
     EXPECT_EQ(session.rowText(5), "         B11,5");
     EXPECT_TRUE(session.waitForCursor(15, 5));
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, LineEditorEchoesAndEdits) {
@@ -169,7 +174,7 @@ TEST(ConsoleTerminal, LineEditorEchoesAndEdits) {
     ASSERT_TRUE(session.waitForText("[de] 2"));
 
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, LineEditorKeeps126Characters) {
@@ -183,7 +188,7 @@ TEST(ConsoleTerminal, LineEditorKeeps126Characters) {
     EXPECT_EQ(session.rowText(3), "[" + std::string(79, 'x'));
     EXPECT_EQ(session.rowText(4), std::string(47, 'x') + "] 126");
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, ReadCharGivesLineEndsAsCodes) {
@@ -193,7 +198,7 @@ TEST(ConsoleTerminal, ReadCharGivesLineEndsAsCodes) {
     session.type(".x\r");
     ASSERT_TRUE(session.waitForText("codes 97 13 10 13 10 46"));
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, CursorShapeAndHiding) {
@@ -206,7 +211,7 @@ TEST(ConsoleTerminal, CursorShapeAndHiding) {
     ASSERT_TRUE(session.waitForText("b>"));
     EXPECT_TRUE(session.waitUntil([&] { return !session.cursor().visible; }));
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
     expectTerminalHandedBack(session);
 }
 
@@ -215,7 +220,7 @@ TEST(ConsoleTerminal, TextStaysOnTheMainScreenWithTheCursorBelowIt) {
     session.type("hi\r");
     ASSERT_TRUE(session.waitForText("[hi] 2"));
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
     EXPECT_EQ(session.screenText(), "> hi\n[hi] 2\n> end");
     EXPECT_EQ(session.cursor().x, 1);
     EXPECT_EQ(session.cursor().y, 4);
@@ -229,7 +234,7 @@ TEST(ConsoleTerminal, CtrlCEndsWith255AndHandsTheTerminalBack) {
     session.type("ab");
     ASSERT_TRUE(session.waitForText("> ab"));
     session.type("\x03");
-    EXPECT_EQ(session.waitExit(), 255);
+    expectExit(session, 255);
     EXPECT_EQ(session.rowText(1), "> ab^C");
     EXPECT_EQ(session.cursor().y, 2);
     expectTerminalHandedBack(session);
@@ -242,7 +247,7 @@ TEST(ConsoleTerminal, CtrlCStopsATune) {
     ASSERT_TRUE(session.waitForText("playing"));
     session.type("\x03");
     // The tune lasts half a minute; a break ends it at the note being played.
-    EXPECT_EQ(session.waitExit(10s), 255);
+    expectExit(session, 255, 10s);
     EXPECT_EQ(session.screenText().find("done"), std::string::npos);
     expectTerminalHandedBack(session);
 }
@@ -263,7 +268,7 @@ TEST(ConsoleTerminal, HangUpAndTerminateAtAPromptEndAtOnce) {
         auto session = start("echo");
         ASSERT_TRUE(session.waitForText(">"));
         c.act(session);
-        EXPECT_EQ(session.waitExit(5s), c.exitCode);
+        expectExit(session, c.exitCode, 5s);
         EXPECT_EQ(session.standardOutput(), "");
         EXPECT_EQ(session.standardError(), "");
     }
@@ -276,7 +281,7 @@ TEST(ConsoleTerminal, TerminateAndHangUpSignalsHandALiveTerminalBack) {
         session.type("ab");
         ASSERT_TRUE(session.waitForText("> ab"));
         session.signal(signo);
-        EXPECT_EQ(session.waitExit(), exitCode);
+        expectExit(session, exitCode);
         expectTerminalHandedBack(session);
         EXPECT_EQ(session.cursor().y, 2);
     }
@@ -284,7 +289,7 @@ TEST(ConsoleTerminal, TerminateAndHangUpSignalsHandALiveTerminalBack) {
 
 TEST(ConsoleTerminal, RuntimeErrorReportGoesToStandardOutput) {
     auto session = start("error");
-    EXPECT_EQ(session.waitExit(), 5);
+    expectExit(session, 5);
     EXPECT_TRUE(std::regex_match(session.standardOutput(),
                                  std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
         << session.standardOutput();
@@ -300,7 +305,7 @@ TEST(ConsoleTerminal, CrashSignalsHandTheTerminalBackFirst) {
         auto session = start("echo");
         ASSERT_TRUE(session.waitForText(">"));
         session.signal(signo);
-        EXPECT_EQ(session.waitExit(), 128 + signo);
+        expectExit(session, 128 + signo);
         expectTerminalHandedBack(session);
     }
 }
@@ -330,7 +335,7 @@ TEST(ConsoleTerminal, LargerTerminalKeepsTheProgramAtTheTopLeft) {
     EXPECT_EQ(session.rowText(25), ">");
     for (int y = 26; y <= 30; ++y) EXPECT_EQ(session.rowText(y), "") << "row " << y;
     session.type("\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, SmallerTerminalAsksToGrowAndGoesOnAfterwards) {
@@ -342,7 +347,7 @@ TEST(ConsoleTerminal, SmallerTerminalAsksToGrowAndGoesOnAfterwards) {
     session.type("ok\r");
     ASSERT_TRUE(session.waitForText("[ok] 2"));
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, RepaintsAfterResizes) {
@@ -382,7 +387,7 @@ TEST(ConsoleTerminal, CtrlZStopsWithTheTerminalHandedBackAndRepaintsOnContinue) 
     session.type("c\r");
     ASSERT_TRUE(session.waitForText("[abc] 3"));
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, CtrlZWhereNoOneCouldContinueGoesOn) {
@@ -404,7 +409,7 @@ TEST(ConsoleTerminal, CtrlZWhereNoOneCouldContinueGoesOn) {
     session.type("c\r");
     ASSERT_TRUE(session.waitForText("[abc] 3"));
     session.type("end\r");
-    EXPECT_EQ(session.waitExit(), 0);
+    expectExit(session, 0);
 }
 
 TEST(ConsoleTerminal, WithoutATerminalItSaysSoAndEnds) {
