@@ -205,8 +205,10 @@ struct Console::State final : LineEcho {
         }
     }
 
+    // A size of zero means the terminal cannot tell; drawing is then all we can do.
     bool tooSmall() {
         const TerminalSize size = host.terminalSize();
+        if (size.columns <= 0 || size.rows <= 0) return false;
         return size.columns < ScreenWidth || size.rows < ScreenHeight;
     }
 

@@ -49,8 +49,8 @@ constexpr std::optional<char> fromUnicode(char32_t codePoint) {
 void appendUtf8(std::string& out, char byte);
 // The UTF-8 form of a code page 437 text, every byte drawn as its glyph.
 std::string toUtf8(std::string_view text);
-// The code page 437 form of a UTF-8 text; characters it lacks, and malformed bytes, are
-// dropped.
+// The code page 437 form of a UTF-8 text; characters it lacks (fromUnicode gives nullopt),
+// and malformed bytes, are dropped. ASCII, its control codes included, stays as it is.
 std::string fromUtf8(std::string_view text);
 
 namespace detail {

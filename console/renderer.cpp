@@ -35,6 +35,7 @@ int backgroundSgr(int color) {
 void Renderer::start(const Screen& screen) {
     out_ += SetUp;
     x_ = y_ = Unknown;  // DECSTBM homed the cursor; place it explicitly all the same
+    cursorShape(screen);
     moveTo(screen.cursorX, screen.cursorY);
 }
 

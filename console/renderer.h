@@ -14,7 +14,8 @@ namespace console {
 // the rest of it is left alone.
 class Renderer {
 public:
-    // The set-up sequences; the terminal's state is unknown afterwards until drawn.
+    // The set-up sequences, the model's cursor shape and position; the cells stay as the
+    // terminal shows them.
     void start(const Screen& screen);
     // Everything again from the model: set-up, every cell, cursor shape and position.
     void repaint(const Screen& screen);

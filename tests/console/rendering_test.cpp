@@ -210,6 +210,15 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     EXPECT_EQ(view.rowText(2), "");
 }
 
+TEST(Rendering, AWindowThatCannotTellItsSizeIsDrawnOn) {
+    MemoryHost host("ok\r");
+    host.size = {0, 0};
+    Console console(host);
+    console.writeText("? ");
+    EXPECT_EQ(console.readLine(), "ok");
+    EXPECT_EQ(host.terminalOutput().find("Suurenna"), std::string::npos);
+}
+
 TEST(Rendering, AResizeOrResumeDuringAReadRepaintsEverything) {
     for (const bool resume : {false, true}) {
         MemoryHost host("Ann");
