@@ -113,10 +113,10 @@ void rateSet(console::Console& console, DrillState& state) {
     }
     console.textColor(console::Red);
     state.player.addExcellentResult();
-    const int count = state.player.excellentCount();
+    const std::int16_t count = state.player.excellentCount();
     console.writeText("OLET MESTARI...erinomaisia tuloksia "_cp);
     console.writeText("on jo "_cp);
-    console.writeText(count);
+    console.writeText(int{count});
     console.writeText("kappaletta!"_cp);
     if (count % 5 == 0) {
         console.textColor(console::LightRed);

@@ -2,6 +2,7 @@
 #include "mathdrill-fi/two_operand_problem.h"
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace mathdrill_fi {
 
@@ -22,8 +23,10 @@ Problem drawTwoOperandProblem(console::Console& console, std::int16_t levelMax) 
 }
 
 std::string problemText(const Problem& problem) {
-    return "+" + std::to_string(problem.operand1) + problem.sign1 +
-           std::to_string(problem.operand2) + "=? ";
+    std::string text{"+"_cp};
+    text += std::to_string(problem.operand1) + problem.sign1 + std::to_string(problem.operand2);
+    text += "=? "_cp;
+    return text;
 }
 
 Problem generateTwoOperandProblem(console::Console& console, std::int16_t levelMax) {

@@ -171,9 +171,9 @@ void rateSet(console::Console& console, DrillState& state) {
     }
     console.textColor(console::Red);
     state.player.addExcellentResult();
-    const int count = state.player.excellentCount();
+    const std::int16_t count = state.player.excellentCount();
     console.writeText(texts.excellentBefore);
-    console.writeText(count);
+    console.writeText(int{count});
     console.writeLine(texts.excellentAfter);
     if (count % 5 != 0) return;
     console.textColor(console::LightRed);

@@ -2,6 +2,7 @@
 #include "mathdrill/drill_problem.h"
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace mathdrill {
 namespace {
@@ -43,10 +44,11 @@ Problem drawProblem(console::Console& console, const LevelLimits& level) {
 }
 
 std::string problemText(const Problem& problem) {
-    std::string text = "+" + std::to_string(problem.operand1) + problem.sign1 +
-                       std::to_string(problem.operand2);
+    std::string text{"+"_cp};
+    text += std::to_string(problem.operand1) + problem.sign1 + std::to_string(problem.operand2);
     if (problem.operandCount == 3) text += problem.sign2 + std::to_string(problem.operand3);
-    return text + "=? ";
+    text += "=? "_cp;
+    return text;
 }
 
 Problem generateProblem(console::Console& console, const LevelLimits& level) {

@@ -106,8 +106,9 @@ bool isSoundRecord(const PlayerRecord& record) {
     return record.nameLength >= 1 && record.nameLength <= NameCapacity;
 }
 
-std::string balanceText(int count) {
-    // count × 20 pennies is exact, so no rounding is ever needed for the two decimals.
+std::string balanceText(std::int16_t count) {
+    // count × 20 pennies is exact: the floating-point value never lies near a rounding edge,
+    // so whole pennies give the same two decimals.
     const int pennies = count * 20;
     const int magnitude = std::abs(pennies);
     std::string text = pennies < 0 ? "-" : "";
@@ -188,18 +189,18 @@ bool readPlayerRecord(console::Console& console, PlayerFile& file, std::string_v
 }
 
 void writeGreeting(console::Console& console, const PlayerFile& file, Language language) {
-    const int count = file.excellentCount();
+    const std::int16_t count = file.excellentCount();
     console.writeText(file.record.playerName());
     if (language == Language::Finnish) {
         console.writeText(", sinulla on jo: "_cp);
-        console.writeText(count);
+        console.writeText(int{count});
         console.writeLine(" hienoa tulosta!"_cp);
         console.writeText("\"PANKISSA\" on jo : "_cp);
         console.writeText(balanceText(count));
         console.writeLine(" markkaa!!"_cp);
     } else {
         console.writeText(", You have already got: "_cp);
-        console.writeText(count);
+        console.writeText(int{count});
         console.writeLine(" fine results!"_cp);
         console.writeText("\"in \"BANK\" : "_cp);
         console.writeText(balanceText(count));

@@ -41,7 +41,7 @@ bool isSoundRecord(const PlayerRecord& record);
 
 // The balance of count excellent results, count ÷ 10 × 2 markkaa, as the drills write it: two
 // decimals, right-aligned in 4 columns, never cut ("0.20", "12.20", "-0.20").
-std::string balanceText(int count);
+std::string balanceText(std::int16_t count);
 
 // Whether a typed name can name a record file.
 enum class NameCheck {

@@ -24,7 +24,7 @@ TEST(MathdrillFiEndToEnd, ExcellentSetsInBothDrillsAddUpInOneRecord) {
         for (int problem = 1; problem <= 5; ++problem) ASSERT_TRUE(answerProblem(drill));
         ASSERT_TRUE(drill.waitForText("yritätkö uudestaan? K/E ?"));
         drill.type("e\r");
-        EXPECT_EQ(drill.waitExit(), 0);
+        EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     }
     EXPECT_EQ(readFile(directory.path() + "/Anna"), recordBytes(1, "Anna"));
 
@@ -42,7 +42,7 @@ TEST(MathdrillFiEndToEnd, ExcellentSetsInBothDrillsAddUpInOneRecord) {
     EXPECT_EQ(drill_test::balanceBox(drill), "0.40 MARKKAA !");
     drill.type("e\r");
     ASSERT_TRUE(drill.waitForText("HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?"));
-    EXPECT_EQ(drill.waitExit(), 0);
+    EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     EXPECT_TRUE(drill.cursor().visible) << "the shell gets its cursor back";
     EXPECT_EQ(drill.standardOutput(), "");
     EXPECT_EQ(readFile(directory.path() + "/Anna"), recordBytes(2, "Anna"));

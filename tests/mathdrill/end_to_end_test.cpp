@@ -41,7 +41,7 @@ TEST_F(MathdrillEndToEnd, ANewChildEarnsResultsThatTheFileKeeps) {
         ASSERT_TRUE(answerProblem(drill));
         // The box is redrawn before the next problem, or before the set's summary.
         ASSERT_TRUE(drill.waitUntil([&] {
-            return drill_test::waitForProblem(drill).has_value() ||
+            return drill_test::waitingProblem(drill).has_value() ||
                    rowWith(drill, "OIKEAA VASTAUSTA") != 0;
         }));
         EXPECT_EQ(balanceBox(drill), "0.00 MARKKAA !");
@@ -61,7 +61,7 @@ TEST_F(MathdrillEndToEnd, ANewChildEarnsResultsThatTheFileKeeps) {
     drill.type("n\r");
     ASSERT_TRUE(drill.waitForText("HARJOITELLAAN JOSKUS TOISEN KERRAN"));
 
-    EXPECT_EQ(drill.waitExit(), 0);
+    EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     EXPECT_EQ(drill.standardOutput(), "");
     EXPECT_EQ(drill.standardError(), "");
     EXPECT_EQ(readFile(directory.path() + "/Anna"), recordBytes(2, "Anna"));
@@ -80,7 +80,7 @@ TEST_F(MathdrillEndToEnd, AnExistingChildIsGreetedInEnglish) {
     EXPECT_EQ(drill.cell(1, 3).foreground, 12);
     EXPECT_EQ(drill.cell(1, 5).foreground, 14);
     drill.signal(SIGTERM);
-    EXPECT_EQ(drill.waitExit(), 143);
+    EXPECT_EQ(drill.waitExit(), 143) << drill.standardError();
     EXPECT_EQ(readFile(directory.path() + "/Anna"), recordBytes(7, "Anna"));
 }
 
@@ -95,7 +95,7 @@ TEST_F(MathdrillEndToEnd, CtrlCInTheMiddleOfASetLeavesTheFileAsItWas) {
     ASSERT_TRUE(answerProblem(drill));
     ASSERT_TRUE(drill_test::waitForProblem(drill).has_value());
     drill.type("\x03");
-    EXPECT_EQ(drill.waitExit(), 255);
+    EXPECT_EQ(drill.waitExit(), 255) << drill.standardError();
     EXPECT_EQ(readFile(directory.path() + "/Anna"), recordBytes(4, "Anna"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(MathdrillEndToEnd, AnUnusableNameIsRefusedAndNothingIsMadeElsewhere) {
     ASSERT_TRUE(drill.waitUntil([&] { return drill.cursor().y == 6 && drill.rowText(2) != ""; }));
     EXPECT_EQ(drill.rowText(2), "tällä nimellä ei voi pelata, keksi toinen nimi!");
     drill.type("\x03");
-    EXPECT_EQ(drill.waitExit(), 255);
+    EXPECT_EQ(drill.waitExit(), 255) << drill.standardError();
 
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.path())) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 
 #include "console/console.h"
@@ -162,7 +163,13 @@ TEST(Balance, WrittenWithTwoDecimalsInFourColumnsNeverCut) {
         {32767, "6553.40"}, {-32768, "-6553.60"},
     };
     for (const auto& [count, text] : cases) {
-        EXPECT_EQ(mathdrill::balanceText(count), text) << count;
+        EXPECT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), text) << count;
+    }
+    // Whole pennies give what count ÷ 10 × 2 in floating point gives, for every count.
+    for (int count = INT16_MIN; count <= INT16_MAX; ++count) {
+        char expected[16];
+        std::snprintf(expected, sizeof expected, "%4.2f", count / 10.0 * 2);
+        ASSERT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), expected) << count;
     }
 }
 

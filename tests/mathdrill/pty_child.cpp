@@ -7,14 +7,19 @@ namespace drill_test {
 
 std::string programPath(const std::string& name) { return harness::binaryDirectory() + "/" + name; }
 
+std::optional<int> waitingProblem(const harness::PtySession& session) {
+    const auto cursor = session.cursor();
+    // rowText drops the blank behind the question mark.
+    const std::string row = session.rowText(cursor.y) + " ";
+    const std::size_t end = row.rfind("=? ");
+    if (end == std::string::npos || static_cast<int>(end) + 4 != cursor.x) return std::nullopt;
+    return lastProblemValue(row.substr(0, end + 3));
+}
+
 std::optional<int> waitForProblem(harness::PtySession& session) {
     std::optional<int> value;
     const bool waiting = session.waitUntil([&] {
-        const auto cursor = session.cursor();
-        const std::string row = session.rowText(cursor.y) + " ";
-        const std::size_t end = row.rfind("=? ");
-        if (end == std::string::npos || static_cast<int>(end) + 4 != cursor.x) return false;
-        value = lastProblemValue(row.substr(0, end + 3));
+        value = waitingProblem(session);
         return value.has_value();
     });
     return waiting ? value : std::nullopt;

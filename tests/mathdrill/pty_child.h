@@ -11,6 +11,8 @@ namespace drill_test {
 // The path of a program under test in $LEARNING_BIN_DIR.
 std::string programPath(const std::string& name);
 
+// The value of the problem that waits for its answer now, with the cursor behind its "=? ".
+std::optional<int> waitingProblem(const harness::PtySession& session);
 // Waits until a problem waits for its answer: the cursor behind "=? " on its row. The value
 // of that problem, or nullopt on timeout.
 std::optional<int> waitForProblem(harness::PtySession& session);
