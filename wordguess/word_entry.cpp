@@ -4,11 +4,13 @@
 #include <source_location>
 #include <string>
 
+#include "console/cp437.h"
+
 namespace wordguess {
 
 namespace {
 
-constexpr std::string_view EndWord = "LOPPU";
+constexpr std::string_view EndWord = "LOPPU"_cp;
 constexpr std::size_t InputCapacity = 255;
 
 // The main menu clears the screen as soon as word entry returns, so a notice given at
