@@ -136,8 +136,10 @@ private:
 };
 
 // Runs program on a console over host and returns the exit code: 0 at a normal end, the
-// error number after a run-time error, 255 after the break key. The report of a
-// run-time error is appended to `report` (standard output for the real terminal).
+// error number after a run-time error, 255 after the break key. An exception that is not
+// the console's own ends the program as run-time error 217 at 0000:0000 (203 when memory
+// ran out). The report of a run-time error is appended to `report` (standard output for
+// the real terminal). On every path the tone is stopped and the terminal handed back.
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report);
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every

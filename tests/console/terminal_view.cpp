@@ -71,7 +71,7 @@ TerminalView::CellInfo TerminalView::cell(int x, int y) const {
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
         appendUtf8(info.text, cell.chars[i]);
     }
-    if (info.text.empty()) info.text = " ";
+    if (info.text.empty()) info.text.push_back(' ');
     info.foreground = consoleColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
     info.background = consoleColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
     return info;
