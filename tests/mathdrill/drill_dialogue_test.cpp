@@ -53,7 +53,8 @@ protected:
 };
 
 TEST_F(DrillDialogueTest, AWholeFinnishRunOfANewChild) {
-    host.keys("Anna\r").keys("0\r").keys("x\r").keys("1\r");
+    // 0 and 5 are out of range and x is not a number: each asks again, the x without waiting.
+    host.keys("Anna\r").keys("0\r").keys("5 x\r").keys("1\r");
     host.right().wrong().right().right().right().keys("n\r");
     EXPECT_EQ(run(), 0);
 
@@ -67,7 +68,8 @@ TEST_F(DrillDialogueTest, AWholeFinnishRunOfANewChild) {
               "\f{-1}\nif you are english, then type E+Enter\n\n\n"
               "{12}anna NIMESI\nAnna\n\f\n\n"
               "{14}SAAT NYT viisi LASKUTEHTÄVÄÄ ,\n" +
-                  levelPrompt + "0\n" + levelPrompt + "x\n" + levelPrompt + "1\n" + right +
+                  levelPrompt + "0\n" + levelPrompt + "5 x\n" + levelPrompt + levelPrompt + "1\n" +
+                  right +
                   wrong + right + right + right +
                   "\n, SAIT VIIDESTÄ TEHTÄVÄSTÄ 4 OIKEAA VASTAUSTA\n"
                   "{4}OLET MESTARI...erinomaisia tuloksia on jo 1kappaletta!\n\n"
