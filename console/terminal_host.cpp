@@ -116,6 +116,9 @@ void installHandlers() {
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previousActions[SIGPIPE]);
+    // Under a file-size limit a write past it must fail with EFBIG, so that the program
+    // reports a short write and keeps the old file, instead of being killed mid-save.
+    ::sigaction(SIGXFSZ, &ignore, &previousActions[SIGXFSZ]);
 }
 
 void restorePreviousHandlers() {
@@ -126,6 +129,7 @@ void restorePreviousHandlers() {
         ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     }
     ::sigaction(SIGPIPE, &previousActions[SIGPIPE], nullptr);
+    ::sigaction(SIGXFSZ, &previousActions[SIGXFSZ], nullptr);
 }
 
 std::int64_t monotonicNanoseconds() {
