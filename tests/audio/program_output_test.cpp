@@ -1,0 +1,160 @@
+// A real program in a pty: whatever the machine's audio, nothing from the audio layer
+// reaches the terminal or the program's standard output and error, and every way out of
+// the program ends the tone that sounds.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "harness/pty_session.h"
+#include "tests/audio/tone_analysis.h"
+
+namespace {
+
+using harness::PtySession;
+using namespace std::chrono_literals;
+
+class AudioProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "audio-program-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        ASSERT_FALSE(harness::binaryDirectory().empty()) << "LEARNING_BIN_DIR is not set";
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::unique_ptr<PtySession> startDrill(std::vector<std::string> environment) {
+        harness::Options options;
+        options.workingDirectory = directory_.string();
+        options.environment = std::move(environment);
+        return std::make_unique<PtySession>(harness::binaryDirectory() + "/mathdrill", options);
+    }
+    std::string diskFile() const { return (directory_ / "tones.raw").string(); }
+
+    std::filesystem::path directory_;
+};
+
+int rowsContaining(const PtySession& session, std::string_view text) {
+    int count = 0;
+    for (int row = 1; row <= session.rows(); ++row) {
+        count += session.rowText(row).find(text) != std::string::npos;
+    }
+    return count;
+}
+
+// Name and level 1.
+void startFirstSet(PtySession& drill) {
+    ASSERT_TRUE(drill.waitForText("anna NIMESI"));
+    drill.type("Anna\r");
+    ASSERT_TRUE(drill.waitForText("ja paina \"enter\""));
+    drill.type("1\r");
+}
+
+// Answers problem number `problem` once it is asked, which sets off the right or the
+// wrong tune, and waits until the verdict is on the screen.
+void answerProblem(PtySession& drill, int problem) {
+    ASSERT_TRUE(drill.waitUntil([&] { return rowsContaining(drill, "=?") == problem; }));
+    drill.type("0\r");
+    ASSERT_TRUE(drill.waitUntil([&] {
+        return rowsContaining(drill, "OIKEIN !!") + rowsContaining(drill, "väärin,") == problem;
+    }));
+}
+
+std::uintmax_t sizeOf(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
+void expectNothingFromTheAudioLayer(PtySession& drill) {
+    EXPECT_EQ(drill.standardOutput(), "");
+    EXPECT_EQ(drill.standardError(), "");
+    const std::string terminal = drill.rawOutput();
+    for (const char* trace : {"ALSA", "SDL", "CRITICAL", "audio", "pulse"}) {
+        EXPECT_EQ(terminal.find(trace), std::string::npos) << trace;
+    }
+}
+
+struct Machine {
+    const char* name;
+    const char* driver;  // SDL_AUDIODRIVER, or nullptr for SDL's own choice
+};
+
+void PrintTo(const Machine& machine, std::ostream* out) { *out << machine.name; }
+
+class AudioProgramOnMachine : public AudioProgram, public testing::WithParamInterface<Machine> {};
+
+TEST_P(AudioProgramOnMachine, AWholeDrillWritesNothingButTheDialogue) {
+    std::vector<std::string> environment;
+    if (GetParam().driver != nullptr) {
+        environment.push_back(std::string("SDL_AUDIODRIVER=") + GetParam().driver);
+        environment.push_back("SDL_DISKAUDIOFILE=" + diskFile());
+    }
+    auto drill = startDrill(environment);
+    startFirstSet(*drill);
+    for (int problem = 1; problem <= 5; ++problem) answerProblem(*drill, problem);
+    ASSERT_TRUE(drill->waitForText("yritätkö uudestaan? K/E ?", 15s));
+    drill->type("n\r");
+    EXPECT_EQ(drill->waitExit(15s), 0);
+    expectNothingFromTheAudioLayer(*drill);
+    if (std::string_view(GetParam().name) != "disk") return;
+    // With a device the drill was heard, down to the farewell tune at its end.
+    const auto heard = audio_test::splitIntoNotes(audio_test::readSamples(diskFile()), 48000);
+    ASSERT_GE(heard.size(), 6u);
+    const int farewell[] = {600, 800, 300, 600, 800, 300};
+    for (std::size_t index = 0; index < 6; ++index) {
+        EXPECT_NEAR(heard[heard.size() - 6 + index].frequencyHz, farewell[index], farewell[index] * 0.01);
+    }
+}
+
+// With no sound server or card, SDL's own choice ends at ALSA, which reports the missing
+// card on standard error unless told not to.
+INSTANTIATE_TEST_SUITE_P(AudioMachines, AudioProgramOnMachine,
+                         testing::Values(Machine{"default", nullptr}, Machine{"alsa", "alsa"},
+                                         Machine{"unknownDriver", "nosuchdriver"},
+                                         Machine{"disk", "disk"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
+    const struct {
+        const char* name;
+        std::function<void(PtySession&)> leave;
+        int exitCode;
+    } exits[] = {
+        {"Ctrl-C", [](PtySession& drill) { drill.type("\x03"); }, 255},
+        {"SIGTERM", [](PtySession& drill) { drill.signal(SIGTERM); }, 143},
+        {"hang-up", [](PtySession& drill) { drill.hangUp(); }, 129},
+    };
+    for (const auto& way : exits) {
+        SCOPED_TRACE(way.name);
+        std::filesystem::remove(diskFile());
+        auto drill = startDrill({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskFile()});
+        startFirstSet(*drill);
+        // The first tune may come before the device is ready, and so stay silent; by the
+        // second problem it is ready.
+        answerProblem(*drill, 1);
+        ASSERT_TRUE(drill->waitUntil([&] { return rowsContaining(*drill, "=?") == 2; }));
+        const std::uintmax_t before = sizeOf(diskFile());
+        answerProblem(*drill, 2);
+        ASSERT_TRUE(drill->waitUntil([&] { return sizeOf(diskFile()) > before; }));
+        way.leave(*drill);
+        EXPECT_EQ(drill->waitExit(5s), way.exitCode);
+        EXPECT_EQ(drill->standardOutput(), "");
+        EXPECT_EQ(drill->standardError(), "");
+        // The right tune lasts 800 ms, the wrong one 500 ms; what was rendered of either
+        // ended with the program.
+        const auto samples = audio_test::readSamples(diskFile());
+        ASSERT_GE(samples.size(), before / 2);
+        const std::span<const std::int16_t> secondTune(samples.begin() + static_cast<std::ptrdiff_t>(before / 2), samples.end());
+        std::int64_t toneFrames = 0;
+        for (const auto& note : audio_test::splitIntoNotes(secondTune, 48000)) toneFrames += note.frames;
+        EXPECT_GT(toneFrames, 0);
+        EXPECT_LT(toneFrames, 48000 * 300 / 1000);
+    }
+}
+
+}  // namespace
