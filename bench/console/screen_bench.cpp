@@ -1,0 +1,89 @@
+// Screen output: lines that wrap and scroll, clearing, and a full repaint of the model.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bench/console/discarding_host.h"
+#include "console/console.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+
+namespace {
+
+// 200 characters: each line takes three rows, and past row 25 every row scrolls.
+std::string wrappingLine() {
+    std::string line;
+    while (line.size() < 200) line += "KISSA ISTUU IKKUNALLA JA KATSOO LINTUJA "_cp;
+    line.resize(200);
+    return line;
+}
+
+void WriteWrappingLines(benchmark::State& state) {
+    const std::string line = wrappingLine();
+    bench::DiscardingHost host;
+    console::Console console(host);
+    bool yellow = false;
+    for (auto _ : state) {
+        console.textColor(yellow ? console::Yellow : console::LightGrey);
+        console.writeLine(line);
+        yellow = !yellow;
+    }
+    console.delayMs(0);  // sends what is still buffered
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+    state.counters["sent_per_char"] =
+        static_cast<double>(host.bytesWritten()) / static_cast<double>(state.iterations() * line.size());
+}
+BENCHMARK(WriteWrappingLines);
+
+void ClearScreen(benchmark::State& state) {
+    bench::DiscardingHost host;
+    console::Console console(host);
+    console.writeText("x"_cp);
+    console.delayMs(0);
+    const std::uint64_t sentBefore = host.bytesWritten();
+    for (auto _ : state) {
+        console.clearScreen();
+        // Clearing alone never sends; a program's next wait or read would.
+        console.delayMs(0);
+    }
+    state.counters["sent_per_clear"] =
+        static_cast<double>(host.bytesWritten() - sentBefore) / static_cast<double>(state.iterations());
+}
+BENCHMARK(ClearScreen);
+
+// Every cell in use, the colour changing at every word: the worst a resize or a return
+// from Ctrl-Z makes the renderer send.
+console::Screen busyScreen() {
+    console::Screen screen;
+    constexpr int Colours[] = {console::LightGrey, console::Yellow, console::LightRed, console::Red};
+    const std::string_view text = "ÄITI SÖI JÄÄTELÖÄ 12 + 7 = 19 "_cp;
+    std::size_t position = 0;
+    int colour = 0;
+    for (int y = 1; y <= console::ScreenHeight; ++y) {
+        for (int x = 1; x <= console::ScreenWidth; ++x) {
+            const char byte = text[position++ % text.size()];
+            if (byte == ' ') colour = (colour + 1) % 4;
+            screen.cell(x, y) = console::Cell{byte, Colours[colour], console::DefaultColor};
+        }
+    }
+    screen.cursorX = 12;
+    screen.cursorY = 25;
+    return screen;
+}
+
+void FullRepaint(benchmark::State& state) {
+    const console::Screen screen = busyScreen();
+    console::Renderer renderer;
+    std::size_t sent = 0;
+    for (auto _ : state) {
+        renderer.repaint(screen);
+        sent += renderer.output().size();
+        benchmark::DoNotOptimize(renderer.output().data());
+        renderer.output().clear();
+    }
+    state.counters["sent_per_repaint"] =
+        static_cast<double>(sent) / static_cast<double>(state.iterations());
+}
+BENCHMARK(FullRepaint);
+
+}  // namespace
