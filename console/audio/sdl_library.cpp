@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cerrno>  // program_invocation_short_name
+#include <cstdlib>
 
 namespace console::audio {
 namespace {
@@ -25,6 +26,12 @@ void silenceAlsa() {
         setHandler(discardAlsaError);
     }
 }
+
+// PulseAudio's client library writes its errors to standard error, that is onto the child's
+// screen: a shared-memory pool that a file-size limit (ulimit -f) refuses is one of them.
+// Sent to the system log instead, they stay off the terminal. The library reads this once,
+// when SDL first loads it, which happens later on this same thread.
+void silencePulseAudio() { ::setenv("PULSE_LOG_SYSLOG", "1", 0); }
 
 template <typename Function>
 bool bind(void* library, Function& function, const char* name) {
@@ -52,6 +59,7 @@ const SdlLibrary* load() {
 
     sdl.logSetOutputFunction(discardSdlLog, nullptr);
     silenceAlsa();
+    silencePulseAudio();
     // The terminal host owns SIGINT and SIGTERM; SDL would otherwise take them over.
     sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The name a sound server shows in its mixer.
