@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -138,14 +139,16 @@ struct PtySession::State {
         replies.clear();
     }
 
-    // Reads whatever is ready, waiting up to timeout for the first of it.
-    void pump(std::chrono::nanoseconds timeout) {
+    // Reads whatever is ready, waiting up to timeout for the first of it; with forWriting,
+    // the wait also ends once the pty takes more input.
+    void pump(std::chrono::nanoseconds timeout, bool forWriting = false) {
         std::array<pollfd, 4> fds{};
         std::size_t count = 0;
         const auto add = [&](int fd) {
             if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
         };
         add(master);
+        if (forWriting && count == 1) fds[0].events |= POLLOUT;
         add(standardOutputPipe);
         add(standardErrorPipe);
         if (!exitCode) add(processFd);
@@ -158,7 +161,7 @@ struct PtySession::State {
             const int fd = fds[i].fd;
             if (fd == processFd) {
                 reap();
-            } else {
+            } else if ((fds[i].revents & ~POLLOUT) != 0) {
                 drain(fd);
             }
         }
@@ -264,6 +267,9 @@ PtySession::PtySession(const std::string& program, Options options)
     argumentPointers.push_back(nullptr);
     const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
     const bool jobControl = options.jobControl;
+    const std::optional<uid_t> userId = options.userId;
+    const std::optional<gid_t> groupId = options.groupId;
+    const std::vector<ResourceLimit> resourceLimits = options.resourceLimits;
     const int parentMaster = s.master;
     const int parentSlave = s.slave;
 
@@ -324,6 +330,26 @@ PtySession::PtySession(const std::string& program, Options options)
         ::dup2(outputPipe[1], STDOUT_FILENO);
         ::dup2(errorPipe[1], STDERR_FILENO);
         ::close_range(3, ~0U, 0);
+        for (const ResourceLimit& limit : resourceLimits) {
+            const rlimit value{limit.value, limit.value};
+            if (::setrlimit(limit.resource, &value) != 0) {
+                childSay("harness: cannot set the resource limit\n");
+                ::_exit(127);
+            }
+        }
+        // The groups first: once the user is not root, they could not be changed any more.
+        if ((groupId || userId) && ::geteuid() == 0 && ::setgroups(0, nullptr) != 0) {
+            childSay("harness: cannot drop the supplementary groups\n");
+            ::_exit(127);
+        }
+        if (groupId && ::setgid(*groupId) != 0) {
+            childSay("harness: cannot change the group\n");
+            ::_exit(127);
+        }
+        if (userId && ::setuid(*userId) != 0) {
+            childSay("harness: cannot change the user\n");
+            ::_exit(127);
+        }
         if (directory != nullptr && ::chdir(directory) != 0) {
             childSay("harness: cannot enter the working directory\n");
             ::_exit(127);
@@ -386,7 +412,7 @@ void PtySession::type(std::string_view bytes) {
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
         // The program is not reading: keep taking its output so that it cannot block on us.
         if (Clock::now() > deadline) throw std::runtime_error("the program does not read its input");
-        s.pump(10ms);
+        s.pump(10ms, true);
     }
 }
 

@@ -9,12 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 #include <termios.h>
 
 namespace harness {
 
 using namespace std::chrono_literals;
+
+// A limit set on the program alone (soft and hard), e.g. RLIMIT_FSIZE for a full disk.
+struct ResourceLimit {
+    int resource;
+    rlim_t value;
+};
 
 struct Options {
     std::vector<std::string> args;           // after the program's own name
@@ -26,6 +33,12 @@ struct Options {
     // that waits for it, as a job-control shell does. Without it the program is the session
     // leader, its process group is orphaned and the kernel discards SIGTSTP's stop.
     bool jobControl = false;
+    // Set in the program just before it starts, after the terminal has been taken: run as
+    // another user (supplementary groups dropped), for permissions that hold even where the
+    // tests run as root.
+    std::optional<uid_t> userId;
+    std::optional<gid_t> groupId;
+    std::vector<ResourceLimit> resourceLimits;
 };
 
 // Colour numbers of CellInfo beyond the 16 console colours.

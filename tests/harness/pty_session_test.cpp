@@ -2,6 +2,9 @@
 #include "harness/pty_session.h"
 
 #include <csignal>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -174,6 +177,29 @@ TEST(PtySession, AnswersTheProgramsCursorQueries) {
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_NE(session.standardOutput().find("033   [   3   ;   7   R"), std::string::npos)
         << session.standardOutput();
+}
+
+TEST(PtySession, LimitsAndAnotherUserApplyToTheProgramAlone) {
+    Options options;
+    options.resourceLimits = {{RLIMIT_FSIZE, 0}, {RLIMIT_NOFILE, 32}};
+    // Without root the program can only be run as the test's own user.
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    options.userId = user;
+    options.groupId = group;
+    auto session = runShell("ulimit -f; ulimit -n; id -u; id -G", options);
+    EXPECT_EQ(session.waitExit(), 0) << session.standardError();
+    EXPECT_EQ(session.standardOutput(),
+              "0\n32\n" + std::to_string(user) + "\n" + std::to_string(group) + "\n");
+}
+
+TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {
+    // The pty takes a few kilobytes at a time; the rest goes in as fast as cat reads it.
+    auto session = runShell("stty raw -echo; dd bs=64k count=16 iflag=fullblock 2>/dev/null | wc -c");
+    ASSERT_TRUE(session.waitUntil([&] { return !(session.terminalModes().c_lflag & ICANON); }));
+    session.type(std::string(1 << 20, 'x'));
+    EXPECT_EQ(session.waitExit(), 0);
+    EXPECT_EQ(session.standardOutput(), std::to_string(1 << 20) + "\n");
 }
 
 }  // namespace
