@@ -1,0 +1,218 @@
+// Saves that cannot be written: a file size limit, a full file system and a directory the
+// program may not write. Each ends with the run-time error report and the old file intact.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/faults/fault_support.h"
+
+namespace faults {
+namespace {
+
+using harness::PtySession;
+
+// The unprivileged user the permission tests run the programs as.
+constexpr uid_t Nobody = 65534;
+constexpr gid_t NoGroup = 65534;
+
+void expectRuntimeError(PtySession& session, int number) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
+                  number);
+    EXPECT_EQ(session.waitExit(), number) << session.standardError();
+    EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
+        << "standard output: " << session.standardOutput();
+    EXPECT_EQ(session.standardError(), "");
+    expectTerminalHandedBack(session);
+}
+
+harness::Options withoutFileSpace(const Directory& directory) {
+    harness::Options options = in(directory);
+    options.resourceLimits = {{RLIMIT_FSIZE, 0}};
+    return options;
+}
+
+harness::Options asNobody(const Directory& directory) {
+    harness::Options options = in(directory);
+    options.userId = Nobody;
+    options.groupId = NoGroup;
+    return options;
+}
+
+// One set of five right answers in mathdrill-fi, then "e": the closing and the save.
+void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+    waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    for (int problem = 1; problem <= 5; ++problem) answer(drill);
+    waitFor(drill, "VIELÄKÖ JATKAT? K/E ?");
+    drill.type("e\r");
+    waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
+}
+
+// Word entry with one new word, then the end word: the save.
+void addAWord(PtySession& game) {
+    waitForMainMenu(game);
+    typeAndCount(game, "L", "\"loppu\" lopettaa", 1);
+    typeAndCount(game, "hevonen", "\"loppu\" lopettaa", 2);
+    game.type("loppu\r");
+}
+
+TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    expectRuntimeError(drill, 101);
+    EXPECT_EQ(directory.snapshot(), Snapshot{});
+}
+
+TEST(FileSizeLimit, ASaveThatCannotBeWrittenIsReportedAndKeepsTheRecord) {
+    Directory directory;
+    directory.write("Anna", playerRecord(4, "Anna"));
+    const Snapshot before = directory.snapshot();
+    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory));
+    finishFinnishDrillWithAnExcellentSet(drill);
+    expectRuntimeError(drill, 101);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
+    Directory directory;
+    directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
+    const Snapshot before = directory.snapshot();
+    PtySession game(programPath("wordguess"), withoutFileSpace(directory));
+    addAWord(game);
+    expectRuntimeError(game, 101);
+    EXPECT_EQ(directory.snapshot(), before) << "no temporary file is left either";
+}
+
+// A file system of a few kilobytes, mounted over the directory in a mount namespace of this
+// test process alone (each test runs in a process of its own), and filled to the last block.
+class FullFileSystem : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", directory.path().c_str(), "tmpfs", 0, "size=64k,mode=0755") != 0) {
+            GTEST_SKIP() << "no file system of our own can be mounted here";
+        }
+    }
+    void TearDown() override { ::umount2(directory.path().c_str(), MNT_DETACH); }
+
+    // Fills what space is left with a file of its own, which the program never touches.
+    void fill() {
+        const int fd = ::open((directory / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'x');
+        while (::write(fd, block.data(), block.size()) > 0) {
+        }
+        while (::write(fd, block.data(), 1) > 0) {
+        }
+        ::close(fd);
+    }
+
+    Directory directory;
+};
+
+TEST_F(FullFileSystem, ANewRecordIsReportedAndLeavesNoFile) {
+    fill();
+    const Snapshot before = directory.snapshot();
+    PtySession drill(programPath("mathdrill"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    expectRuntimeError(drill, 101);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST_F(FullFileSystem, AVocabularyThatFindsNoRoomIsReportedAndKeptWhole) {
+    directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
+    fill();
+    const Snapshot before = directory.snapshot();
+    PtySession game(programPath("wordguess"), in(directory));
+    addAWord(game);
+    expectRuntimeError(game, 101);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST_F(FullFileSystem, ARecordIsStillSavedOverItsOwnBytes) {
+    // The save writes the 23 bytes in place, so it needs no free block.
+    directory.write("Anna", playerRecord(4, "Anna"));
+    fill();
+    PtySession drill(programPath("mathdrill-fi"), in(directory));
+    finishFinnishDrillWithAnExcellentSet(drill);
+    EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+    EXPECT_EQ(drill.standardOutput(), "");
+    EXPECT_EQ(directory.read("Anna"), playerRecord(5, "Anna"));
+}
+
+// Tests run as root, for whom no permission bit holds: the programs run as nobody, in a
+// directory of root's that nobody may not write.
+class ReadOnlyDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            // The test's own user is then bound by the modes as nobody would be.
+            ::chmod(directory.path().c_str(), 0555);
+        }
+    }
+    harness::Options options() const {
+        return ::geteuid() == 0 ? asNobody(directory) : in(directory);
+    }
+    Directory directory;
+};
+
+TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
+    PtySession drill(programPath("mathdrill"), options());
+    waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    expectRuntimeError(drill, 5);
+    EXPECT_EQ(directory.snapshot(), Snapshot{});
+}
+
+TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
+    directory.write("Anna", playerRecord(4, "Anna"));
+    ::chmod((directory / "Anna").c_str(), 0644);
+    const Snapshot before = directory.snapshot();
+    PtySession drill(programPath("mathdrill"), options());
+    waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    expectRuntimeError(drill, 5);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST_F(ReadOnlyDirectory, AWritableVocabularyIsLoadedButItsSaveIsAccessDenied) {
+    // The save writes a new file beside `sanat` and renames it, which the directory refuses.
+    directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
+    ::chmod((directory / "sanat").c_str(), 0666);
+    const Snapshot before = directory.snapshot();
+    PtySession game(programPath("wordguess"), options());
+    addAWord(game);
+    expectRuntimeError(game, 5);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
+    directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
+    ::chmod((directory / "sanat").c_str(), 0644);
+    const Snapshot before = directory.snapshot();
+    PtySession game(programPath("wordguess"), options());
+    waitForMainMenu(game);
+    typeAndCount(game, "P", "\"L\"= paluu alkuvalikkoon", 1);
+    typeAndCount(game, "A", "\"L\"= paluu alkuvalikkoon", 2);
+    EXPECT_EQ(countOnScreen(game, "ei löydy sanatiedostoa...en voi arpoa sanoja!"), 1);
+    game.type("L\r");
+    waitForMainMenu(game);
+    game.type("L\r");
+    expectRuntimeError(game, 5);
+    EXPECT_EQ(directory.snapshot(), before);
+}
+
+}  // namespace
+}  // namespace faults
