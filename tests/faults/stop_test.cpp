@@ -206,7 +206,7 @@ std::string caseName(const StopCase& c) {
     constexpr const char* Names[] = {"CtrlC", "HangUp", "Terminate"};
     return std::string(c.prompt.name) + "_" + Names[static_cast<int>(c.stop)];
 }
-std::string caseName(const ::testing::TestParamInfo<StopCase>& info) { return caseName(info.param); }
+std::string testName(const ::testing::TestParamInfo<StopCase>& info) { return caseName(info.param); }
 void PrintTo(const StopCase& c, std::ostream* out) { *out << caseName(c); }
 
 std::vector<StopCase> allCases() {
@@ -274,7 +274,7 @@ TEST_P(StopAtAPrompt, EndsAtOnceAndLeavesTheFilesAsTheyStood) {
     expectTerminalHandedBack(session);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryPrompt, StopAtAPrompt, ::testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EveryPrompt, StopAtAPrompt, ::testing::ValuesIn(allCases()), testName);
 
 }  // namespace
 }  // namespace faults
