@@ -66,6 +66,9 @@ void Renderer::scrollUp(const Screen& screen) {
     // The terminal fills the new row with the background in force.
     setColours(screen.foreground, screen.background);
     out_ += '\n';
+    // Whether the terminal also returns the carriage depends on its output modes, so the
+    // column is no longer known.
+    x_ = Unknown;
 }
 
 void Renderer::clearArea(const Screen& screen) {

@@ -29,6 +29,17 @@ void wrap(Console& console) {
     console.readLine();
 }
 
+// A scroll leaves the cursor in column 1 of row 25 on terminals that return the carriage
+// with the line feed; going back to the old column must still move there.
+void scrollThenGoto(Console& console) {
+    console.gotoXY(1, 25);
+    console.writeText("abc"_cp);
+    console.writeLine();
+    console.gotoXY(4, 25);
+    console.writeText('X');
+    console.readLine();
+}
+
 void colors(Console& console) {
     for (int color = 0; color <= 15; ++color) {
         console.textColor(color);
@@ -139,7 +150,7 @@ struct Scenario {
 };
 
 constexpr std::array Scenarios = {
-    Scenario{"wrap", wrap},           Scenario{"colors", colors},
+    Scenario{"wrap", wrap},           Scenario{"scroll-goto", scrollThenGoto},           Scenario{"colors", colors},
     Scenario{"clear", clear},         Scenario{"fi-clear", finnishClear},
     Scenario{"goto", gotoXY},         Scenario{"echo", echo},
     Scenario{"char", readChars},      Scenario{"error", runtimeError},

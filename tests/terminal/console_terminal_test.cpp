@@ -81,6 +81,15 @@ TEST(ConsoleTerminal, WrapsAfterColumn80AndScrollsBelowRow25) {
     expectExit(session, 0);
 }
 
+TEST(ConsoleTerminal, AScrollDoesNotLoseTheCursorColumn) {
+    auto session = start("scroll-goto");
+    ASSERT_TRUE(session.waitForText("X"));
+    EXPECT_EQ(session.rowText(24), "abc");
+    EXPECT_EQ(session.rowText(25), "   X");
+    session.type("\r");
+    expectExit(session, 0);
+}
+
 TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
     auto session = start("colors");
     ASSERT_TRUE(session.waitForText("################"));
