@@ -2,7 +2,9 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "console/audio/sdl_library.h"
 #include "console/audio/square_wave.h"
@@ -126,22 +129,48 @@ void SdlSpeaker::Shared::logChange(int frequency) {
 
 void SdlSpeaker::Shared::run() {
     if (options.beforeStartUp) options.beforeStartUp();
-    const SdlLibrary* sdl = loadSdlLibrary();
-    if (sdl != nullptr) {
-        sound(*sdl);
+    const SdlLibrary* sdl = nullptr;
+    bool started = false;
+    auto load = [&] {
+        sdl = loadSdlLibrary();
+        if (sdl == nullptr) return;
+        {
+            std::lock_guard lock(mutex);
+            if (shutdown) return;
+        }
+        started = sdl->initSubSystem(SDL_INIT_AUDIO) == 0;
         // SDL keeps its error text per thread and frees it itself only on threads it made.
+        sdl->tlsCleanup();
+    };
+    // Loading SDL, some forty libraries, is most of the start-up's work. It runs at the
+    // lowest priority, so that on a single CPU the program's first screen comes first. The
+    // device is opened back here: SDL's audio thread takes the priority of its opener.
+    try {
+        std::thread loader([&] {
+            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+            load();
+        });
+        loader.join();
+    } catch (const std::system_error&) {
+        load();
+    }
+    if (started) {
+        sound(*sdl);
         sdl->tlsCleanup();
     }
     finish();
 }
 
 void SdlSpeaker::Shared::sound(const SdlLibrary& sdl) {
+    bool stopping = false;
     {
         std::lock_guard lock(mutex);
-        if (shutdown) return;
+        stopping = shutdown;
     }
-    if (sdl.initSubSystem(SDL_INIT_AUDIO) != 0) return;
-
+    if (stopping) {
+        sdl.quitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = std::clamp(options.sampleRate, 8000, 192000);
     wanted.format = AUDIO_S16SYS;

@@ -75,7 +75,8 @@ void expectTimedLikeTheTune(const std::vector<RenderedChange>& changes,
             return static_cast<double>(changes[index + 1].*field - changes[index].*field) * MsPerNs;
         };
         const double requested = milliseconds(&RenderedChange::requestedAtNs);
-        EXPECT_GE(requested, notes[index].durationMs);
+        // A start or stop reads the clock a little after the driver does.
+        EXPECT_GE(requested, notes[index].durationMs - 0.5);
         EXPECT_NEAR(milliseconds(&RenderedChange::renderedAtNs), requested, 5.0);
     }
     EXPECT_EQ(changes.back().frequencyHz, 0);
