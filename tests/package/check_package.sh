@@ -40,8 +40,9 @@ field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@example\.com\>$ ]] ||
   fail "Maintainer is '$(field Maintainer)'"
+# The C++ runtime is linked into the programs, so only the C library is a dependency.
 depends=$(field Depends)
-for library in libc6 libstdc++6; do
+for library in libc6; do
   [[ ",$depends," =~ ,\ ?"$library"[\ ,] ]] || fail "Depends '$depends' lacks $library"
 done
 # Without SDL2 the programs run silent: the package must ask for it.
