@@ -63,12 +63,19 @@ void Renderer::drawCell(const Screen& screen, int x, int y) {
 
 void Renderer::scrollUp(const Screen& screen) {
     moveTo(x_ == Unknown ? 1 : x_, ScreenHeight);
-    // The terminal fills the new row with the background in force.
-    setColours(screen.foreground, screen.background);
+    // The terminal fills the whole width of the new row with the background in force. In a
+    // window wider than 80 columns that must be the terminal's own, or a coloured clear
+    // would spread right of the screen row by row; the 80 columns get theirs afterwards.
+    setColours(screen.foreground, DefaultColor);
     out_ += '\n';
     // Whether the terminal also returns the carriage depends on its output modes, so the
     // column is no longer known.
     x_ = Unknown;
+    if (screen.background != DefaultColor) {
+        moveTo(1, ScreenHeight);
+        setColours(screen.foreground, screen.background);
+        out_ += "\x1b[80X";
+    }
 }
 
 void Renderer::clearArea(const Screen& screen) {
