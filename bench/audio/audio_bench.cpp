@@ -6,8 +6,10 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 
 #include "console/audio/sdl_speaker.h"
@@ -59,6 +61,8 @@ void SoundToFirstSample(benchmark::State& state, const char* driver) {
     speaker.start(300);
     eventually([&] { return !speaker.renderedChanges().empty(); });
     int frequency = 400;
+    double longest = 0;
+    std::minstd_rand random(7);
     for (auto _ : state) {
         if (afterPark) {
             speaker.stop();
@@ -66,12 +70,19 @@ void SoundToFirstSample(benchmark::State& state, const char* driver) {
         }
         // The log keeps the latest 64 changes: a new one shows as a new last entry.
         const std::int64_t previous = speaker.renderedChanges().back().renderedAtNs;
+        // A program asks at any moment of the device's cycle, not just after a callback.
+        state.PauseTiming();
+        sleepUntilNs(monotonicNs() + static_cast<std::int64_t>(random() % 5'000'000));
+        state.ResumeTiming();
         speaker.start(frequency);
         eventually([&] { return speaker.renderedChanges().back().renderedAtNs != previous; });
         const RenderedChange change = speaker.renderedChanges().back();
-        state.SetIterationTime(static_cast<double>(change.renderedAtNs - change.requestedAtNs) * 1e-9);
+        const double latency = static_cast<double>(change.renderedAtNs - change.requestedAtNs) * 1e-9;
+        state.SetIterationTime(latency);
+        longest = std::max(longest, latency);
         frequency = frequency == 400 ? 300 : 400;
     }
+    state.counters["max_us"] = longest * 1e6;
     speaker.stop();
 }
 BENCHMARK_CAPTURE(SoundToFirstSample, disk, "disk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
