@@ -1,0 +1,362 @@
+// Typed bytes for the console's line input: the key decoder, the line editor and the reads.
+//
+// Input layout: byte 0 gives the number of reads in a round (low 3 bits, plus 1); one byte per
+// read follows (the read is byte % 5, the length limit of a readString or readLine is picked
+// from ReadLimits by byte / 5); then one byte whose bits say after which typed bytes the
+// decoder, fed on its own, is told that a pause has passed; the rest is what is typed.
+// Missing header bytes count as 0.
+//
+// The rounds of reads repeat on a Console over the in-memory host until the typed lines run
+// out, when the host hangs up. Every result is checked against a model of the input buffer
+// (the typed line, CR, LF and a read position), and every number against the token it was
+// read from.
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/console.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
+#include "console/memory_host.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using console::Key;
+using fuzz::require;
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+constexpr char Escape = '\x1b';
+
+enum class Read { Char, String, SkipLine, Line, Integer };
+constexpr int ReadKinds = 5;
+constexpr std::size_t ReadLimits[] = {0, 1, 5, 20, 30, 126, 127, 255};
+constexpr std::size_t LongestToken = 32;
+
+struct Step {
+    Read read = Read::Char;
+    std::size_t limit = 0;
+};
+
+struct Input {
+    std::vector<Step> round;
+    std::uint8_t pauseMask = 0;
+    std::string typed;
+};
+
+Input parse(std::span<const std::uint8_t> data) {
+    std::size_t at = 0;
+    auto next = [&]() -> std::uint8_t { return at < data.size() ? data[at++] : 0; };
+    Input input;
+    const int reads = (next() & 7) + 1;
+    for (int i = 0; i < reads; ++i) {
+        const std::uint8_t byte = next();
+        input.round.push_back({static_cast<Read>(byte % ReadKinds),
+                               ReadLimits[(byte / ReadKinds) % std::size(ReadLimits)]});
+    }
+    input.pauseMask = next();
+    if (at < data.size()) input.typed.assign(reinterpret_cast<const char*>(data.data()) + at,
+                                             data.size() - at);
+    return input;
+}
+
+bool isDelimiter(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+
+// --- the key decoder on its own -------------------------------------------------------------
+
+void checkKey(const Key& key) {
+    if (key.kind != Key::Kind::Character) return;
+    const auto byte = static_cast<unsigned char>(key.byte);
+    require((byte >= 0x20 && byte < 0x7F) || byte >= 0x80,
+            "a character key is a typable code page 437 byte, never a control code");
+}
+
+void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
+    console::KeyDecoder decoder;
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(typed[i]);
+        const bool inText = !decoder.waitingForMore();
+        const std::optional<Key> key = decoder.feed(typed[i]);
+        if (key) checkKey(*key);
+        if (inText) {
+            // Outside an escape sequence nothing typed on the main keys is lost, even in the
+            // middle of a broken UTF-8 sequence.
+            if (byte >= 0x20 && byte < 0x7F) {
+                require(key == Key{Key::Kind::Character, static_cast<char>(byte)},
+                        "a printable ASCII byte gives its own character");
+            } else if (byte == CarriageReturn) {
+                require(key == Key{Key::Kind::Enter}, "CR gives Enter");
+            } else if (byte == 0x08 || byte == 0x7F) {
+                require(key == Key{Key::Kind::Backspace}, "BS and DEL give Backspace");
+            } else if (byte == static_cast<unsigned char>(Escape)) {
+                require(!key && decoder.waitingForMore(), "Esc waits for what may follow it");
+            }
+        }
+        if ((pauseMask >> (i % 8)) & 1) {
+            const bool wasWaiting = decoder.waitingForMore();
+            const bool loneEscape = inText && byte == static_cast<unsigned char>(Escape);
+            const std::optional<Key> afterPause = decoder.timeout();
+            require(!decoder.waitingForMore(), "a pause always ends an escape sequence");
+            require(wasWaiting || !afterPause, "a pause outside a sequence gives no key");
+            require(!afterPause || afterPause->kind == Key::Kind::EraseLine,
+                    "a pause gives at most the Esc key");
+            require(!loneEscape || afterPause == Key{Key::Kind::EraseLine},
+                    "Esc followed by a pause is the Esc key");
+        }
+    }
+}
+
+// --- the lines the console's reads should see ------------------------------------------------
+
+class NoEcho : public console::LineEcho {
+public:
+    void echoCharacter(char) override {}
+    void eraseCharacter() override {}
+    void echoLineEnd() override {}
+};
+
+// The completed lines of the typed bytes, decoded and edited the way the in-memory host
+// delivers them: all at once, except for a pause after every Esc that does not start a
+// sequence ("[" or "O"), and at the end. A line still open at the end never completes.
+std::vector<std::string> typedLines(std::string_view typed) {
+    console::KeyDecoder decoder;
+    console::LineEditor editor;
+    NoEcho echo;
+    std::vector<std::string> lines;
+    auto apply = [&](const std::optional<Key>& key) {
+        if (key && editor.apply(*key, echo)) {
+            lines.push_back(editor.text());
+            editor.clear();
+        }
+    };
+    for (std::size_t i = 0; i < typed.size(); ++i) {
+        apply(decoder.feed(typed[i]));
+        if (typed[i] != Escape) continue;
+        const bool sequence = i + 1 < typed.size() && (typed[i + 1] == '[' || typed[i + 1] == 'O');
+        if (!sequence && decoder.waitingForMore()) apply(decoder.timeout());
+    }
+    return lines;
+}
+
+// The input buffer as the reads are meant to use it. nullopt from a read means that it
+// needs a line that was never typed: the console hangs up inside that read.
+class BufferModel {
+public:
+    explicit BufferModel(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+
+    std::optional<char> readChar() { return next(); }
+
+    std::optional<std::string> readString(std::size_t limit) {
+        if (usedUp() && !refill()) return std::nullopt;
+        std::string text;
+        while (text.size() < limit) {
+            const std::optional<char> character = peek();
+            if (!character) return std::nullopt;
+            if (*character == CarriageReturn) break;
+            text += *next();
+        }
+        return text;
+    }
+
+    bool skipLine() {
+        for (;;) {
+            const std::optional<char> character = next();
+            if (!character) return false;
+            if (*character != CarriageReturn) continue;
+            if (!usedUp() && buffer_[position_] == LineFeed) ++position_;
+            return true;
+        }
+    }
+
+    std::optional<std::string> readLine(std::size_t limit) {
+        std::optional<std::string> text = readString(limit);
+        if (!text || !skipLine()) return std::nullopt;
+        return text;
+    }
+
+    // The token readInteger takes: blanks and line ends skipped, then up to 32 characters.
+    std::optional<std::string> integerToken() {
+        for (;;) {
+            const std::optional<char> character = peek();
+            if (!character) return std::nullopt;
+            if (!isDelimiter(*character)) break;
+            ++position_;
+        }
+        std::string token;
+        // Every buffer ends in CR, so the token stops inside it.
+        while (token.size() < LongestToken && !isDelimiter(buffer_[position_])) {
+            token += buffer_[position_++];
+        }
+        return token;
+    }
+
+    // Where the reads stand: changes whenever a read takes something.
+    std::pair<std::size_t, std::size_t> place() const { return {linesTaken_, position_}; }
+
+private:
+    bool usedUp() const { return position_ >= buffer_.size(); }
+    bool refill() {
+        if (linesTaken_ == lines_.size()) return false;
+        buffer_ = lines_[linesTaken_++];
+        buffer_ += CarriageReturn;
+        buffer_ += LineFeed;
+        position_ = 0;
+        return true;
+    }
+    std::optional<char> peek() {
+        if (usedUp() && !refill()) return std::nullopt;
+        return buffer_[position_];
+    }
+    std::optional<char> next() {
+        const std::optional<char> character = peek();
+        if (character) ++position_;
+        return character;
+    }
+
+    std::vector<std::string> lines_;
+    std::size_t linesTaken_ = 0;
+    std::string buffer_;
+    std::size_t position_ = 0;
+};
+
+// readInteger's result against its token: an optional sign, then decimal digits or "$" and
+// hex digits. A number in the signed 32-bit range must come back exactly; a hex number
+// beyond it but within 32 bits may come back wrapped or be refused; anything else is refused.
+void checkNumber(std::string_view token, const std::optional<std::int32_t>& number) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+    const bool hex = i < token.size() && token[i] == '$';
+    if (hex) ++i;
+    bool wellFormed = i < token.size();
+    constexpr std::uint64_t Ceiling = std::uint64_t{1} << 40;  // far beyond 32 bits
+    std::uint64_t magnitude = 0;
+    for (; i < token.size() && wellFormed; ++i) {
+        const char c = token[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        if (digit < 0) wellFormed = false;
+        else magnitude = std::min(Ceiling, magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit));
+    }
+    if (!wellFormed) {
+        require(!number, "readInteger refuses a token that is not a number");
+        return;
+    }
+    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
+                                        : static_cast<std::int64_t>(magnitude);
+    if (value >= std::numeric_limits<std::int32_t>::min() &&
+        value <= std::numeric_limits<std::int32_t>::max()) {
+        require(number == static_cast<std::int32_t>(value),
+                "readInteger gives the number that was typed");
+    } else if (hex && magnitude <= 0xFFFFFFFFU) {
+        require(!number || *number == static_cast<std::int32_t>(static_cast<std::uint32_t>(value)),
+                "a hex number beyond 31 bits is refused or kept in 32 bits");
+    } else {
+        require(!number, "readInteger refuses a number beyond 32 bits");
+    }
+}
+
+void checkText(const std::string& text, std::size_t limit) {
+    require(text.size() <= limit, "readString gives no more than asked");
+    require(text.find(CarriageReturn) == std::string::npos, "readString stops at CR");
+    // After a readChar that took the CR, the LF still waiting is the one character that
+    // is not typed: the rest of the text comes from the next line.
+    const std::size_t lineFeeds = text.starts_with(LineFeed) ? 1 : 0;
+    require(text.find(LineFeed, lineFeeds) == std::string::npos, "the text spans one line end at most");
+    require(text.size() - lineFeeds <= console::LineCapacity,
+            "readString gives no more than one line holds");
+}
+
+void checkCursor(const console::Console& console) {
+    const console::Screen& screen = console.screen();
+    require(screen.cursorX >= 1 && screen.cursorX <= console::ScreenWidth &&
+                screen.cursorY >= 1 && screen.cursorY <= console::ScreenHeight,
+            "the cursor stays on the screen");
+}
+
+// One read on the model, then on the console. When the model finds no line for the read,
+// outOfLines is set before the console is asked: its read must then end the program and
+// never return.
+void perform(console::Console& console, BufferModel& model, const Step& step, bool& outOfLines) {
+    constexpr const char* waits = "the console waits for a line when none is left";
+    switch (step.read) {
+        case Read::Char: {
+            const std::optional<char> expected = model.readChar();
+            outOfLines = !expected;
+            const char character = console.readChar();
+            require(!outOfLines, waits);
+            require(character == *expected, "readChar gives the next character of the buffer");
+            break;
+        }
+        case Read::String: {
+            const std::optional<std::string> expected = model.readString(step.limit);
+            outOfLines = !expected;
+            const std::string text = console.readString(step.limit);
+            require(!outOfLines, waits);
+            checkText(text, step.limit);
+            require(text == *expected, "readString gives the characters up to CR");
+            break;
+        }
+        case Read::SkipLine: {
+            outOfLines = !model.skipLine();
+            console.skipLine();
+            require(!outOfLines, waits);
+            break;
+        }
+        case Read::Line: {
+            const std::optional<std::string> expected = model.readLine(step.limit);
+            outOfLines = !expected;
+            const std::string text = console.readLine(step.limit);
+            require(!outOfLines, waits);
+            checkText(text, step.limit);
+            require(text == *expected, "readLine gives the characters up to CR");
+            break;
+        }
+        case Read::Integer: {
+            const std::optional<std::string> token = model.integerToken();
+            outOfLines = !token;
+            const std::optional<std::int32_t> number = console.readInteger();
+            require(!outOfLines, waits);
+            checkNumber(*token, number);
+            break;
+        }
+    }
+    checkCursor(console);
+}
+
+void fuzzReads(const Input& input) {
+    BufferModel model(typedLines(input.typed));
+    bool outOfLines = false;
+    auto program = [&](console::Console& console) {
+        for (;;) {
+            const auto before = model.place();
+            for (const Step& step : input.round) perform(console, model, step, outOfLines);
+            // A round that takes nothing (readString at a CR, or with limit 0) would repeat
+            // for ever; the program then moves on, as a dialogue does, with skipLine.
+            if (model.place() == before) perform(console, model, {Read::SkipLine, 0}, outOfLines);
+        }
+    };
+    console::MemoryHost host(input.typed);
+    std::string report;
+    const int exitCode = console::runProgram(host, program, report);
+    require(outOfLines, "the console ends the program only when the typed lines run out");
+    require(exitCode == console::ExitHangUp, "running out of typed lines ends with a hang-up");
+    require(report.empty(), "a hang-up writes no report");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const Input input = parse({data, size});
+    fuzzDecoder(input.typed, input.pauseMask);
+    fuzzReads(input);
+    return 0;
+}

@@ -1,0 +1,124 @@
+// Arbitrary contents of a player record file, for the name check, the load and the save.
+//
+// The input is the whole file, named Anna in a scratch directory. A file of at least 23 bytes
+// whose name length is 1 … 20 must load as exactly those bytes; any other length must be
+// refused with the file untouched; a shorter file ends the load with run-time error 100. A
+// loaded record is saved with this run's results (0 … 2, by the file's size): only the count
+// may change, only the first 23 bytes may be written, and the file keeps its size.
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/memory_host.h"
+#include "mathdrill/player_record.h"
+#include "tests/fuzz/fuzz_support.h"
+
+namespace {
+
+using fuzz::require;
+using mathdrill::RecordSize;
+
+constexpr const char* Name = "Anna";
+
+std::int16_t countOf(std::string_view bytes) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
+                                     (static_cast<unsigned char>(bytes[1]) << 8));
+}
+
+// The balance as the drills write it: pennies = count × 20, two decimals, at least 4 columns.
+void checkBalance(std::int16_t count) {
+    const std::string text = mathdrill::balanceText(count);
+    const int pennies = count * 20;
+    std::string expected = pennies < 0 ? "-" : "";
+    expected += std::to_string(std::abs(pennies) / 100) + '.';
+    expected += static_cast<char>('0' + std::abs(pennies) % 100 / 10);
+    expected += static_cast<char>('0' + std::abs(pennies) % 10);
+    if (expected.size() < 4) expected.insert(0, 4 - expected.size(), ' ');
+    require(text == expected, "the balance is count × 0.20 with two decimals, never cut");
+}
+
+void checkRecordBytes(std::string_view file) {
+    std::array<unsigned char, RecordSize> bytes{};
+    for (std::size_t i = 0; i < RecordSize; ++i) bytes[i] = static_cast<unsigned char>(file[i]);
+    const mathdrill::PlayerRecord record = mathdrill::decodeRecord(bytes);
+    require(mathdrill::encodeRecord(record) == bytes, "a record encodes back to its bytes");
+    require(record.playerName().size() <= mathdrill::NameCapacity,
+            "a stored name is never read beyond its 20 bytes");
+    checkBalance(record.excellentCount);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::enterScratchDirectory(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string contents(reinterpret_cast<const char*>(data), size);
+    fuzz::writeFile(Name, contents);
+
+    const bool longEnough = size >= RecordSize;
+    const std::size_t nameLength = longEnough ? static_cast<unsigned char>(contents[2]) : 0;
+    const bool soundName = nameLength >= 1 && nameLength <= mathdrill::NameCapacity;
+    if (longEnough) checkRecordBytes(contents);
+
+    require(mathdrill::playerFileExists(Name), "a writable regular file exists");
+    const mathdrill::NameCheck check = mathdrill::checkPlayerName(Name);
+    require(check == (longEnough && !soundName ? mathdrill::NameCheck::NotARecord
+                                               : mathdrill::NameCheck::Usable),
+            "the name check refuses exactly the files whose name length is not 1 … 20");
+
+    const auto language = size % 2 == 0 ? mathdrill::Language::Finnish
+                                        : mathdrill::Language::English;
+    const int earned = static_cast<int>(size % 3);
+    bool loaded = false;
+    mathdrill::PlayerFile file;
+    auto program = [&](console::Console& console) {
+        loaded = mathdrill::loadPlayerRecord(console, file, Name, language);
+        if (!loaded) return;
+        for (int i = 0; i < earned; ++i) file.addExcellentResult();
+        mathdrill::savePlayerRecord(console, file);
+    };
+    console::MemoryHost host;
+    std::string report;
+    const int exitCode = console::runProgram(host, program, report);
+    const std::string after = fuzz::readFile(Name);
+
+    if (!longEnough) {
+        require(exitCode == console::ErrorShortRead && !report.empty(),
+                "a file shorter than a record ends the load with error 100");
+        require(after == contents, "a file that could not be loaded is left as it was");
+        return 0;
+    }
+    require(exitCode == 0 && report.empty(), "a file of a whole record loads or is refused");
+    require(loaded == soundName, "a record loads exactly when its name length is 1 … 20");
+    if (!loaded) {
+        require(after == contents, "a refused file is left as it was");
+        require(host.finalScreen().text().empty(), "a refused file gets no greeting");
+        return 0;
+    }
+
+    require(file.record.excellentCount == countOf(contents) &&
+                file.record.nameLength == nameLength &&
+                std::string_view(file.record.nameBytes.data(), file.record.nameBytes.size()) ==
+                    std::string_view(contents).substr(3, 20),
+            "the loaded record holds the file's first 23 bytes");
+    require(host.finalScreen().rowText(1).starts_with(
+                console::cp437::toUtf8(file.record.playerName())),
+            "the greeting starts with the stored name");
+
+    require(after.size() == contents.size(), "the save keeps the file's size");
+    require(after.compare(2, std::string::npos, contents, 2, std::string::npos) == 0,
+            "the save changes nothing but the count");
+    const int expectedCount = std::min(countOf(contents) + earned, 32767);
+    require(countOf(after) == expectedCount, "the save adds this run's results to the count");
+    return 0;
+}
