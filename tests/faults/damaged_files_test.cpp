@@ -95,6 +95,8 @@ std::vector<RecordCase> recordCases() {
          "Anna, sinulla on jo: -1 hienoa tulosta!"},
         {"LowestCount", "mathdrill", file(playerRecord(-32768, "Anna")), RecordOutcome::Greeted,
          "Anna, sinulla on jo: -32768 hienoa tulosta!"},
+        {"ForeignTextFile", "mathdrill", file("Ostoslista: maitoa, leip\xE4\xE4, juustoa\n"),
+         RecordOutcome::Refused},
         {"Fifo", "mathdrill", fifo, RecordOutcome::Refused},
         {"LinkToARecordElsewhere", "mathdrill",
          [](const Directory& directory) {

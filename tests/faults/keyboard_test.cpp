@@ -48,7 +48,8 @@ const std::string Escapes =
     "\x1b[1;5C\x1b[<0;10;20M\x1b[<0;10;20m\x1b[M !!\x1b[200~pasted\x1b[201~"
     "\x1b]0;title\x07\x1b]52;c;aGVsbG8=\x1b\\\x1bP+q544e\x1b\\\x1b[?1049h\x1b[6n"
     "\x1b\x1b[A\x1b" "a\x1b\xC3\xA4\x1b[" + std::string(500, '1') + "x\x1b[";
-const std::string Megabyte = randomKeys(1 << 20, 99);
+constexpr std::size_t Mebibyte = 1 << 20;
+const std::string Megabyte = randomKeys(Mebibyte, 99);
 
 // Types keys at the prompt where the program waits, then erases whatever they left on the
 // line, and waits until an ordinary key is echoed in its place: proof that every byte before
@@ -74,9 +75,9 @@ void typeAndErase(PtySession& session, const std::string& keys) {
     expectNothingOutside80x25(session);
 }
 
-// Every assault that leaves the prompt as it was.
-void assault(PtySession& session, unsigned seed, std::string_view excluded = "") {
-    typeAndErase(session, randomKeys(4000, seed, excluded));
+// Every assault that leaves the prompt as it was: none of it is ever entered.
+void assault(PtySession& session, unsigned seed) {
+    typeAndErase(session, randomKeys(4000, seed));
     typeAndErase(session, Malformed + Escapes);
     typeAndErase(session, Megabyte);
 }
@@ -122,14 +123,14 @@ TEST(HostileKeyboard, Mathdrill) {
     auto value = drill_test::waitForProblem(drill);
     ASSERT_TRUE(value);
 
-    assault(drill, 4, NumberBytes);
+    assault(drill, 4);
     drill.type(longLine(5) + std::to_string(*value) + "\r");
     waitFor(drill, "OIKEIN !!");
     for (int problem = 2; problem <= 5; ++problem) answer(drill);
     waitFor(drill, "yritätkö uudestaan? K/E ?");
 
     const std::string answers = "EKNYekny";
-    assault(drill, 6, answers);
+    assault(drill, 6);
     drill.type(longLine(7, answers));
     drill.type("n\r");
     waitFor(drill, "imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !");
@@ -147,14 +148,14 @@ TEST(HostileKeyboard, FinnishDrill) {
 
     auto value = drill_test::waitForProblem(drill);
     ASSERT_TRUE(value);
-    assault(drill, 12, NumberBytes);
+    assault(drill, 12);
     drill.type(longLine(13) + std::to_string(*value) + "\r");
     waitFor(drill, "OIKEIN !!");
     for (int problem = 2; problem <= 5; ++problem) answer(drill);
     waitFor(drill, "VIELÄKÖ JATKAT? K/E ?");
 
     const std::string answers = "EKek";
-    assault(drill, 14, answers);
+    assault(drill, 14);
     drill.type(longLine(15, answers));
     drill.type("e\r");
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
@@ -174,8 +175,8 @@ TEST(HostileKeyboard, WordGuess) {
     typeAndCount(game, "L", "\"loppu\" lopettaa", 1);
     assault(game, 22);
     std::string lines;
-    for (std::size_t at = 0; at + 150 <= Megabyte.size(); at += 150) {
-        lines += randomKeys(150, static_cast<unsigned>(at), "", false) + "\r";
+    for (unsigned line = 0; lines.size() + 151 <= Mebibyte; ++line) {
+        lines += randomKeys(150, line, "", false) + "\r";
     }
     game.type(lines);
     waitFor(game, "sanavarasto on jo täynnä, uusi sana ei mahdu !!!", 60s);
@@ -194,10 +195,10 @@ TEST(HostileKeyboard, WordGuess) {
     EXPECT_EQ(words.size(), 200u) << "every word once";
     EXPECT_EQ(saved.substr(31, 31), vocabularyFile({"KISSA"}).substr(31, 31));
 
-    // The play menu, a typed secret word of 126 random characters, guesses of junk.
+    // The play menu, a random line as the typed secret word, random lines as guesses.
     typeAndCount(game, "P", "\"L\"= paluu alkuvalikkoon", 1);
     const std::string menuKeys = "AaKkLl";
-    assault(game, 23, menuKeys);
+    assault(game, 23);
     game.type(longLine(24, menuKeys));
     waitUntil(game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 2; },
               "the play menu again");
@@ -205,9 +206,10 @@ TEST(HostileKeyboard, WordGuess) {
     assault(game, 25);
     game.type(longLine(26));
     // The prompt follows the stars, which may wrap anywhere: the cursor below it tells.
-    waitUntil(game, [&] { return countOnScreen(game, "salaisen sanan pituus on:") == 1 && game.cursor().x == 1; },
+    waitUntil(game,
+              [&] { return countOnScreen(game, "salaisen sanan pituus on:") == 1 && game.cursor().x == 1; },
               "the first guess prompt");
-    assault(game, 27, "9");
+    assault(game, 27);
     game.type(longLine(28, "9") + longLine(29, "9"));
     game.type("9\r");
     waitUntil(game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 1; },
