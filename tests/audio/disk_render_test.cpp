@@ -113,7 +113,7 @@ class AudioDiskRenderTune : public AudioDiskRender,
 TEST_P(AudioDiskRenderTune, SoundsEachNoteAtItsFrequencyForItsDuration) {
     const NamedTune& tune = GetParam();
     SdlSpeaker& speaker = openSpeaker();
-    waitForAudio();
+    ASSERT_NO_FATAL_FAILURE(waitForAudio());
     playTune(speaker, tune.notes);
     const auto changes = finish(static_cast<int>(tune.notes.size()) + 1);
     expectTimedLikeTheTune(changes, tune.notes);
@@ -131,7 +131,7 @@ TEST_F(AudioDiskRender, AToneAskedForBeforeTheDeviceIsReadyStaysSilent) {
     EXPECT_EQ(speaker.backend(), SdlSpeaker::Backend::StartingUp);
     speaker.start(400);
     release.count_down();
-    waitForAudio();
+    ASSERT_NO_FATAL_FAILURE(waitForAudio());
     // The early tone is still asked for, but only the next one sounds.
     const console::Note next[] = {{600, 200}};
     playTune(speaker, next);
@@ -144,7 +144,7 @@ TEST_F(AudioDiskRender, TheFirstToneAfterAParkStartsPromptlyAndKeepsItsLength) {
     SdlSpeakerOptions options;
     options.parkAfterSilence = 100ms;
     SdlSpeaker& speaker = openSpeaker(std::move(options));
-    waitForAudio();
+    ASSERT_NO_FATAL_FAILURE(waitForAudio());
     EXPECT_TRUE(speaker.parked());
     const console::Note first[] = {{300, 100}};
     playTune(speaker, first);

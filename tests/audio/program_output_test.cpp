@@ -95,8 +95,10 @@ TEST_P(AudioProgramOnMachine, AWholeDrillWritesNothingButTheDialogue) {
         environment.push_back("SDL_DISKAUDIOFILE=" + diskFile());
     }
     auto drill = startDrill(environment);
-    startFirstSet(*drill);
-    for (int problem = 1; problem <= 5; ++problem) answerProblem(*drill, problem);
+    ASSERT_NO_FATAL_FAILURE(startFirstSet(*drill));
+    for (int problem = 1; problem <= 5; ++problem) {
+        ASSERT_NO_FATAL_FAILURE(answerProblem(*drill, problem));
+    }
     ASSERT_TRUE(drill->waitForText("yritätkö uudestaan? K/E ?", 15s));
     drill->type("n\r");
     EXPECT_EQ(drill->waitExit(15s), 0);
@@ -133,13 +135,13 @@ TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
         SCOPED_TRACE(way.name);
         std::filesystem::remove(diskFile());
         auto drill = startDrill({"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskFile()});
-        startFirstSet(*drill);
+        ASSERT_NO_FATAL_FAILURE(startFirstSet(*drill));
         // The first tune may come before the device is ready, and so stay silent; by the
         // second problem it is ready.
-        answerProblem(*drill, 1);
+        ASSERT_NO_FATAL_FAILURE(answerProblem(*drill, 1));
         ASSERT_TRUE(drill->waitUntil([&] { return rowsContaining(*drill, "=?") == 2; }));
         const std::uintmax_t before = sizeOf(diskFile());
-        answerProblem(*drill, 2);
+        ASSERT_NO_FATAL_FAILURE(answerProblem(*drill, 2));
         ASSERT_TRUE(drill->waitUntil([&] { return sizeOf(diskFile()) > before; }));
         way.leave(*drill);
         EXPECT_EQ(drill->waitExit(5s), way.exitCode);
