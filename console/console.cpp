@@ -572,8 +572,8 @@ int Console::randomBelow(int n) {
     return static_cast<int>(state_->random.below(static_cast<std::uint32_t>(n)));
 }
 
-void Console::runtimeError(int number, std::source_location where) {
-    throw ProgramEnd{number, runtimeErrorReport(number, fileTag(where.file_name()), where.line())};
+void Console::runtimeError(int number, CallSite where) {
+    throw ProgramEnd{number, runtimeErrorReport(number, fileTag(where.file), where.line)};
 }
 
 const Screen& Console::screen() const { return state_->screen; }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -44,6 +43,17 @@ int errorNumberFromErrno(int errnoValue);
 
 // Thrown by the console to end the program; only runProgram catches it. Programs never
 // construct it themselves: they call Console::runtimeError.
+// The place in the source that raised a run-time error: its file and line. Taken as a
+// default argument, it names the caller.
+struct CallSite {
+    const char* file = "";
+    unsigned line = 0;
+    static constexpr CallSite current(const char* file = __builtin_FILE(),
+                                      unsigned line = __builtin_LINE()) noexcept {
+        return CallSite{file, line};
+    }
+};
+
 struct ProgramEnd {
     int exitCode;
     std::string report;  // written to standard output after the terminal is restored
@@ -119,7 +129,7 @@ public:
     // Ends the program with the run-time error report "Runtime error NNN at XXXX:XXXX."
     // and exit code `number`. The location is derived from the call site.
     [[noreturn]] void runtimeError(int number,
-                                   std::source_location where = std::source_location::current());
+                                   CallSite where = CallSite::current());
 
     // The screen model, for tests and for repainting.
     const Screen& screen() const;

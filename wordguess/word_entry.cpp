@@ -1,7 +1,6 @@
 // The word-entry visit: load or create, the entry loop with its duplicate check, the save.
 #include "wordguess/word_entry.h"
 
-#include <source_location>
 #include <string>
 
 #include "console/cp437.h"
@@ -23,7 +22,7 @@ void noticeAndWait(console::Console& console, const Texts& text, std::string_vie
 
 // A failed file operation ends the program, reported at the operation's own call site.
 void guard(console::Console& console, const FileResult& result,
-           std::source_location where = std::source_location::current()) {
+           console::CallSite where = console::CallSite::current()) {
     if (result.failed()) console.runtimeError(result.errorNumber, where);
 }
 

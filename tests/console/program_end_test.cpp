@@ -131,10 +131,10 @@ TEST(ProgramEnd, RuntimeErrorReportNamesTheNumberAndAStableLocation) {
         unsigned line = 0;
         const int code = runProgram(host, [&](Console& console) {
             if (number == 101) {
-                line = std::source_location::current().line() + 1;
+                line = __LINE__ + 1;
                 console.runtimeError(number);
             }
-            line = std::source_location::current().line() + 1;
+            line = __LINE__ + 1;
             console.runtimeError(number);
         }, report);
         EXPECT_EQ(code, number);

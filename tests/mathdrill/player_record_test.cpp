@@ -206,6 +206,7 @@ TEST_F(PlayerRecordTest, NameChecks) {
     writeFile("pitka", longName);
     writeFile("lyhyt", Bytes(5, 4));
 
+    const char aUmlaut = "ä"_cp[0];
     const std::vector<std::pair<std::string, NameCheck>> cases = {
         {"", NameCheck::Empty},
         {"Uusi", NameCheck::Usable},
@@ -219,8 +220,8 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"/etc/passwd", NameCheck::NotPlainName},
         {"a\x01" "b", NameCheck::NotPlainName},
         {"a\x7F", NameCheck::NotPlainName},
-        {std::string(126, "ä"_cp[0]), NameCheck::Usable},  // 252 bytes of UTF-8
-        {std::string(128, "ä"_cp[0]), NameCheck::TooLong},
+        {std::string(126, aUmlaut), NameCheck::Usable},  // 252 bytes of UTF-8
+        {std::string(128, aUmlaut), NameCheck::TooLong},
         {"kansio", NameCheck::NotRegularFile},
         {"putki", NameCheck::NotRegularFile},
         {"linkki", NameCheck::NotRegularFile},
