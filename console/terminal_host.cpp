@@ -169,7 +169,7 @@ void writeAllTo(int fd, std::string_view bytes) {
 
 }  // namespace
 
-std::unique_ptr<TerminalHost> TerminalHost::open(std::unique_ptr<Speaker> speaker) {
+std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeaker) {
     bool expected = false;
     if (!hostOpen.compare_exchange_strong(expected, true)) return nullptr;
 
@@ -198,7 +198,10 @@ std::unique_ptr<TerminalHost> TerminalHost::open(std::unique_ptr<Speaker> speake
     crashTerminalFd = fd;
     installHandlers();
 
-    auto host = std::unique_ptr<TerminalHost>(new TerminalHost(fd, std::move(speaker)));
+    // The speaker comes last: without a terminal there is nothing to play for, and audio
+    // start-up then never begins.
+    auto host = std::unique_ptr<TerminalHost>(
+        new TerminalHost(fd, makeSpeaker ? makeSpeaker() : nullptr));
     host->enterRawMode();
     return host;
 }
@@ -411,7 +414,7 @@ std::uint64_t TerminalHost::timeOfDayNanoseconds() {
 // SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
 // program ends normally in each case, so the terminal is always restored first.
 int runOnTerminal(const std::function<void(Console&)>& program) {
-    auto host = TerminalHost::open(makeSystemSpeaker());
+    auto host = TerminalHost::open(makeSystemSpeaker);
     if (!host) {
         writeAllTo(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": needs a terminal to run in\n");

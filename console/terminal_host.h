@@ -1,6 +1,7 @@
 // The console's host over the controlling terminal: raw keys in, screen bytes out, signals, clocks.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,9 +27,11 @@ namespace console {
 class TerminalHost final : public Host {
 public:
     // Opens /dev/tty, saves its modes, switches it to raw mode and installs the signal
-    // handlers. nullptr when the process has no controlling terminal, or when another
-    // TerminalHost is open; nothing is changed then.
-    static std::unique_ptr<TerminalHost> open(std::unique_ptr<Speaker> speaker);
+    // handlers, then makes its speaker with makeSpeaker (none: silence). nullptr when the
+    // process has no controlling terminal, or when another TerminalHost is open; nothing is
+    // changed then, and no speaker is made.
+    using SpeakerFactory = std::function<std::unique_ptr<Speaker>()>;
+    static std::unique_ptr<TerminalHost> open(const SpeakerFactory& makeSpeaker);
 
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
