@@ -1,31 +1,17 @@
 // The drill's generator with the real time-of-day reseed before every attempt.
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include <algorithm>
+#include <chrono>
+#include <vector>
 
+#include "bench/support/real_clock_host.h"
 #include "console/console.h"
-#include "console/host.h"
 #include "mathdrill/drill_problem.h"
 
 namespace {
 
-// A terminal that shows nothing, with the real clock as the random generator's seed.
-class RealClockHost : public console::Host {
-public:
-    void writeTerminal(std::string_view) override {}
-    console::InputEvent readTerminal(std::string&, int) override { return console::InputEvent::Stop; }
-    console::TerminalSize terminalSize() override { return {}; }
-    console::StopRequest pendingStop() override { return console::StopRequest::None; }
-    void startTone(int) override {}
-    void stopTone() override {}
-    void sleepMs(int) override {}
-    std::uint64_t timeOfDayNanoseconds() override {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL +
-               static_cast<std::uint64_t>(now.tv_nsec);
-    }
-};
+using bench::RealClockHost;
 
 void GenerateProblem(benchmark::State& state) {
     const auto& level = mathdrill::Levels[static_cast<std::size_t>(state.range(0) - 1)];
@@ -38,5 +24,29 @@ void GenerateProblem(benchmark::State& state) {
     }
 }
 BENCHMARK(GenerateProblem)->DenseRange(1, 4)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The spread of single problems: a refused draw costs a whole new attempt, so the slow tail
+// is what a child could notice. Reports the median and the 99th percentile of one call.
+void GenerateProblemTail(benchmark::State& state) {
+    const auto& level = mathdrill::Levels[static_cast<std::size_t>(state.range(0) - 1)];
+    RealClockHost host;
+    console::Console console(host);
+    std::vector<double> nanoseconds;
+    nanoseconds.reserve(100'000);
+    for (auto _ : state) {
+        console.gotoXY(1, 1);
+        const auto before = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(mathdrill::generateProblem(console, level));
+        const auto after = std::chrono::steady_clock::now();
+        nanoseconds.push_back(std::chrono::duration<double, std::nano>(after - before).count());
+    }
+    std::sort(nanoseconds.begin(), nanoseconds.end());
+    const auto at = [&](double fraction) {
+        return nanoseconds[static_cast<std::size_t>(fraction * static_cast<double>(nanoseconds.size() - 1))];
+    };
+    state.counters["median_ns"] = at(0.5);
+    state.counters["p99_ns"] = at(0.99);
+}
+BENCHMARK(GenerateProblemTail)->DenseRange(1, 4)->Iterations(100'000);
 
 }  // namespace

@@ -6,33 +6,16 @@
 #include <stdexcept>
 #include <string>
 
-#include <time.h>
 #include <unistd.h>
 
+#include "bench/support/real_clock_host.h"
 #include "console/console.h"
-#include "console/host.h"
 #include "wordguess/menus.h"
 #include "wordguess/vocabulary.h"
 
 namespace {
 
-// A terminal that shows nothing, with the real clock as the random generator's seed.
-class RealClockHost : public console::Host {
-public:
-    void writeTerminal(std::string_view) override {}
-    console::InputEvent readTerminal(std::string&, int) override { return console::InputEvent::Stop; }
-    console::TerminalSize terminalSize() override { return {}; }
-    console::StopRequest pendingStop() override { return console::StopRequest::None; }
-    void startTone(int) override {}
-    void stopTone() override {}
-    void sleepMs(int) override {}
-    std::uint64_t timeOfDayNanoseconds() override {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL +
-               static_cast<std::uint64_t>(now.tv_nsec);
-    }
-};
+using bench::RealClockHost;
 
 // A directory of its own holding a full `sanat`, the working directory while it lives.
 class FullVocabularyDirectory {
