@@ -576,6 +576,11 @@ void Console::runtimeError(int number, CallSite where) {
     throw ProgramEnd{number, runtimeErrorReport(number, fileTag(where.file), where.line)};
 }
 
+void Console::runtimeError(int number, std::string_view detail, CallSite where) {
+    throw ProgramEnd{number, runtimeErrorReport(number, fileTag(where.file), where.line),
+                     std::string(detail)};
+}
+
 const Screen& Console::screen() const { return state_->screen; }
 
 void Console::finish(int exitCode) noexcept {
@@ -601,9 +606,11 @@ void Console::finish(int exitCode) noexcept {
     }
 }
 
-int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report) {
+int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
+               std::string* detail) {
     int exitCode = 0;
     std::string text;
+    std::string detailText;
     try {
         Console console(host);
         try {
@@ -611,6 +618,7 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
         } catch (const ProgramEnd& end) {
             exitCode = end.exitCode;
             text = end.report;
+            detailText = end.detail;
         } catch (const std::bad_alloc&) {
             exitCode = ErrorHeapOverflow;
             text = runtimeErrorReport(ErrorHeapOverflow, 0, 0);
@@ -626,6 +634,7 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
     }
     try {
         report += text;
+        if (detail != nullptr) *detail += detailText;
     } catch (...) {
     }
     return exitCode;

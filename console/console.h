@@ -41,8 +41,6 @@ inline constexpr int ErrorBadNumber = 106;
 // Maps an errno value of a failed open, create or close onto the run-time error number.
 int errorNumberFromErrno(int errnoValue);
 
-// Thrown by the console to end the program; only runProgram catches it. Programs never
-// construct it themselves: they call Console::runtimeError.
 // The place in the source that raised a run-time error: its file and line. Taken as a
 // default argument, it names the caller.
 struct CallSite {
@@ -54,9 +52,14 @@ struct CallSite {
     }
 };
 
+// Thrown by the console to end the program; only runProgram catches it. Programs never
+// construct it themselves: they call Console::runtimeError.
 struct ProgramEnd {
     int exitCode;
     std::string report;  // written to standard output after the terminal is restored
+    // What went wrong, in words, for standard error ("cannot create 'Anna' in /home/x:
+    // Permission denied"); empty when there is nothing to add to the report.
+    std::string detail = {};
 };
 
 class Console {
@@ -130,13 +133,17 @@ public:
     // and exit code `number`. The location is derived from the call site.
     [[noreturn]] void runtimeError(int number,
                                    CallSite where = CallSite::current());
+    // The same, with a line for the parent that says what failed: which file, which folder
+    // and why. The terminal host writes it on standard error after the report.
+    [[noreturn]] void runtimeError(int number, std::string_view detail,
+                                   CallSite where = CallSite::current());
 
     // The screen model, for tests and for repainting.
     const Screen& screen() const;
 
 private:
     friend int runProgram(Host& host, const std::function<void(Console&)>& program,
-                          std::string& report);
+                          std::string& report, std::string* detail);
     // Silences the speaker, sends what is buffered and hands the terminal back; then
     // tells the host how the program ended. Never throws.
     void finish(int exitCode) noexcept;
@@ -149,12 +156,22 @@ private:
 // error number after a run-time error, 255 after the break key. An exception that is not
 // the console's own ends the program as run-time error 217 at 0000:0000 (203 when memory
 // ran out). The report of a run-time error is appended to `report` (standard output for
-// the real terminal). On every path the tone is stopped and the terminal handed back.
-int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report);
+// the real terminal). The detail line of a run-time error, if any, goes to `*detail`.
+// On every path the tone is stopped and the terminal handed back.
+int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
+               std::string* detail = nullptr);
+
+// How a program is run on the terminal.
+struct TerminalOptions {
+    // No sound at all: the tunes keep their timing as silence, as without an audio device.
+    bool quiet = false;
+};
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
-// exit path, and writes the run-time error report to standard output. Without a terminal
-// it says so on standard error and returns ExitNoTerminal.
-int runOnTerminal(const std::function<void(Console&)>& program);
+// exit path, and writes the run-time error report to standard output, then its detail
+// line, if any, on standard error as "<program>: <detail>". Without a terminal it says so
+// on standard error and returns ExitNoTerminal.
+int runOnTerminal(const std::function<void(Console&)>& program,
+                  const TerminalOptions& options = {});
 
 }  // namespace console

@@ -413,19 +413,25 @@ std::uint64_t TerminalHost::timeOfDayNanoseconds() {
 // after a hang-up or the end of input, ExitTerminate (143, likewise for SIGTERM) after
 // SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
 // program ends normally in each case, so the terminal is always restored first.
-int runOnTerminal(const std::function<void(Console&)>& program) {
-    auto host = TerminalHost::open(makeSystemSpeaker);
+int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOptions& options) {
+    auto host = TerminalHost::open(options.quiet ? TerminalHost::SpeakerFactory{}
+                                                 : TerminalHost::SpeakerFactory{makeSystemSpeaker});
     if (!host) {
         writeAllTo(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": needs a terminal to run in\n");
         return ExitNoTerminal;
     }
     std::string report;
-    const int code = runProgram(*host, program, report);
+    std::string detail;
+    const int code = runProgram(*host, program, report, &detail);
     host->restoreTerminal();
     // SIGPIPE is still ignored here: a closed standard output loses the report, not the
     // exit code.
     writeAllTo(STDOUT_FILENO, report);
+    if (!detail.empty()) {
+        writeAllTo(STDERR_FILENO,
+                   std::string(program_invocation_short_name) + ": " + detail + "\n");
+    }
     host->restoreSignals();
     return code;
 }
