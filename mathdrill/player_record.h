@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/language.h"
+
 namespace console {
 class Console;
 }
@@ -15,7 +17,7 @@ class Console;
 namespace mathdrill {
 
 // Both drills start in Finnish; mathdrill may switch to English once.
-enum class Language : std::int16_t { Finnish = 1, English = 2 };
+using Language = console::Language;
 
 inline constexpr std::size_t RecordSize = 23;
 inline constexpr std::size_t NameCapacity = 20;

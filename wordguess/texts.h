@@ -4,10 +4,12 @@
 #include <span>
 #include <string_view>
 
+#include "console/language.h"
+
 namespace wordguess {
 
 // The game starts in Finnish and can be switched to English once, never back.
-enum class Language { Finnish = 1, English = 2 };
+using Language = console::Language;
 
 // Texts are code page 437. A "lines" list is written one line each, "" being an empty
 // line; a "before"/"after" pair surrounds a number, the after part ending the line.
