@@ -139,7 +139,10 @@ std::string colouredTranscript(const console::MemoryHost& host) {
         }
         if (entry.foreground != colour) {
             colour = entry.foreground;
-            text += "{" + std::to_string(colour) + "}";
+            // Appended piece by piece: g++ 12 at -O2 sees a false overlap in "{" + string.
+            text += '{';
+            text += std::to_string(colour);
+            text += '}';
         }
         if (entry.kind == console::TranscriptEntry::Kind::LineEnd) {
             text += '\n';

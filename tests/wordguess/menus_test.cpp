@@ -91,7 +91,9 @@ TEST_F(WordGuessProgram, EveryKeyButLPAndEEndsWithTheFarewell) {
 }
 
 TEST_F(WordGuessProgram, EnterAloneEndsTheProgramAfterDroppingOneMoreLine) {
-    MemoryHost host(std::string(testing::Enter) + typed({"L"}));
+    std::string keys(testing::Enter);  // appended: g++ 12 -O2 sees a false overlap in a +
+    keys += typed({"L"});
+    MemoryHost host(keys);
     const auto result = run(host);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.transcript, FinnishMenu + "\nL\n" + FinnishFarewell);
