@@ -69,8 +69,8 @@ inline void enterScratchDirectory(int* argc, char*** argv) {
         const std::string argument = (*argv)[i];
         artifactPrefix = artifactPrefix || argument.starts_with("-artifact_prefix=") ||
                          argument.starts_with("-exact_artifact_path=");
-        const bool program = i == 0 && argument.find('/') == std::string::npos;
-        arguments.push_back(program ? argument : detail::absoluteArgument(argument, startedIn));
+        // libFuzzer refuses to run when argv[0] has changed, so the program's own path stays.
+        arguments.push_back(i == 0 ? argument : detail::absoluteArgument(argument, startedIn));
     }
     if (!artifactPrefix) arguments.push_back("-artifact_prefix=" + startedIn + "/");
     for (std::string& argument : arguments) pointers.push_back(argument.data());
