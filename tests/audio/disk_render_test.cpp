@@ -184,7 +184,9 @@ TEST_P(AudioDiskRenderTune, SoundsEachNoteAtItsFrequencyForItsDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioProgramTunes, AudioDiskRenderTune, testing::ValuesIn(programTunes()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& generated) {
+                             return std::string(generated.param.name);
+                         });
 
 TEST_F(AudioDiskRender, AToneAskedForBeforeTheDeviceIsReadyStaysSilent) {
     std::latch release(1);

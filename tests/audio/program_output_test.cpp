@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(AudioMachines, AudioProgramOnMachine,
                          testing::Values(Machine{"default", nullptr}, Machine{"alsa", "alsa"},
                                          Machine{"unknownDriver", "nosuchdriver"},
                                          Machine{"disk", "disk"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& generated) {
+                             return std::string(generated.param.name);
+                         });
 
 TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
     const struct {
