@@ -54,6 +54,8 @@ public:
     TerminalView(const TerminalView&) = delete;
     TerminalView& operator=(const TerminalView&) = delete;
 
+    using CellInfo = test_support::CellInfo;
+
     void feed(std::string_view bytes);
     // What the terminal has answered since the last call (cursor reports and the like), to
     // be sent back to the program.
