@@ -16,6 +16,7 @@
 #include "console/console.h"
 #include "console/memory_host.h"
 #include "harness/pty_session.h"
+#include "tests/support/programs.h"
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 
@@ -134,7 +135,7 @@ void StartToFirstScreen(benchmark::State& state, const char* driver) {
         options.environment = {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=/dev/null"};
     }
     for (auto _ : state) {
-        harness::PtySession drill(MATHDRILL_PROGRAM, options);
+        harness::PtySession drill(test_support::programPath("mathdrill"), options);
         if (!drill.waitForText("anna NIMESI")) {
             state.SkipWithError("no first screen");
             break;

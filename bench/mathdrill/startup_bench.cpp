@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "harness/pty_session.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ void StartToNamePrompt(benchmark::State& state) {
     for (auto _ : state) {
         harness::Options options;
         options.workingDirectory = directory;
-        harness::PtySession drill(MATHDRILL_PROGRAM, options);
+        harness::PtySession drill(test_support::programPath("mathdrill"), options);
         if (!drill.waitForText("anna NIMESI")) {
             state.SkipWithError("no name prompt");
             break;

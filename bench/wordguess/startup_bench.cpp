@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "harness/pty_session.h"
+#include "tests/support/programs.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ void StartToMainMenu(benchmark::State& state) {
     for (auto _ : state) {
         harness::Options options;
         options.workingDirectory = directory;
-        harness::PtySession game(WORDGUESS_PROGRAM, options);
+        harness::PtySession game(test_support::programPath("wordguess"), options);
         if (!game.waitForText("\"E\"-do you rather play in english ?")) {
             state.SkipWithError("no main menu");
             break;
