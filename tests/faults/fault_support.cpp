@@ -22,8 +22,12 @@ void waitUntil(harness::PtySession& session, const std::function<bool()>& condit
 }
 
 void waitFor(harness::PtySession& session, std::string_view utf8, std::chrono::milliseconds timeout) {
+    // Built by appending: g++ 12 at -O2 sees a false overlap in "\"" + string.
+    std::string what = "\"";
+    what += utf8;
+    what += '"';
     waitUntil(session, [&] { return session.screenText().find(utf8) != std::string::npos; },
-              "\"" + std::string(utf8) + "\"", timeout);
+              what, timeout);
 }
 
 int countOnScreen(const harness::PtySession& session, std::string_view utf8) {

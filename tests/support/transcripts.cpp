@@ -15,7 +15,10 @@ std::string coloredTranscript(const console::MemoryHost& host) {
         }
         if (entry.foreground != color) {
             color = entry.foreground;
-            text += "{" + std::to_string(color) + "}";
+            // Appended piece by piece: g++ 12 at -O2 sees a false overlap in "{" + string.
+            text += '{';
+            text += std::to_string(color);
+            text += '}';
         }
         if (entry.kind == console::TranscriptEntry::Kind::LineEnd) {
             text += '\n';
