@@ -36,7 +36,8 @@ ScratchDirectory::ScratchDirectory(Current current) {
 ScratchDirectory::~ScratchDirectory() {
     std::error_code ignored;
     if (!previous_.empty()) fs::current_path(previous_, ignored);
-    // A test may have taken the write permission away.
+    // A test may have taken the write permission away, here or below.
+    ::chmod(path_.c_str(), 0755);
     for (const auto& entry : fs::recursive_directory_iterator(path_, ignored)) {
         if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
             ::chmod(entry.path().c_str(), 0755);
