@@ -140,21 +140,39 @@ void becomeJobOfSessionLeader(int terminal, int pidPipe) {
 
 // In the child, last before exec: the limits, then the groups and the user (the groups
 // first: once the user is not root, they could not be changed any more), then the directory.
-void applyRestrictions(const Options& options) {
-    for (const ResourceLimit& limit : options.resourceLimits) {
+void applyRestrictions(const std::vector<ResourceLimit>& resourceLimits, std::optional<gid_t> groupId,
+                       std::optional<uid_t> userId, const std::string& workingDirectory) {
+    for (const ResourceLimit& limit : resourceLimits) {
         const rlimit value{limit.value, limit.value};
         if (::setrlimit(limit.resource, &value) != 0) childFail("harness: cannot set the resource limit\n");
     }
-    const bool otherIdentity = options.groupId || options.userId;
+    const bool otherIdentity = groupId || userId;
     if (otherIdentity && ::geteuid() == 0 && ::setgroups(0, nullptr) != 0) {
         childFail("harness: cannot drop the supplementary groups\n");
     }
-    if (options.groupId && ::setgid(*options.groupId) != 0) childFail("harness: cannot change the group\n");
-    if (options.userId && ::setuid(*options.userId) != 0) childFail("harness: cannot change the user\n");
-    if (!options.workingDirectory.empty() && ::chdir(options.workingDirectory.c_str()) != 0) {
+    if (groupId && ::setgid(*groupId) != 0) childFail("harness: cannot change the group\n");
+    if (userId && ::setuid(*userId) != 0) childFail("harness: cannot change the user\n");
+    if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
         childFail("harness: cannot enter the working directory\n");
     }
 }
+
+// Ignores SIGPIPE while it lives: writing to a program that has stopped reading must end
+// its input, not the test.
+class SigpipeIgnored {
+public:
+    SigpipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
 
 }  // namespace
 
@@ -307,7 +325,7 @@ struct PtySession::State {
         ::dup2(outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
-        applyRestrictions(options);
+        applyRestrictions(options.resourceLimits, options.groupId, options.userId, options.workingDirectory);
         exec.exec();
     }
 
@@ -500,62 +518,86 @@ termios PtySession::terminalModes() const {
 
 std::string PtySession::rawOutput() const { return state_->raw; }
 
-DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args,
-                               std::chrono::milliseconds timeout) {
+DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                               const DetachedOptions& options) {
+    const Pipe inputPipe = options.input ? makePipe() : Pipe{};
     const Pipe outputPipe = makePipe();
     const Pipe errorPipe = makePipe();
-    const ExecArguments exec(program, args, {});
+    const ExecArguments exec(program, args, options.environment);
+    const SigpipeIgnored sigpipeIgnored;
 
     const pid_t child = ::fork();
     if (child < 0) fail("fork");
     if (child == 0) {
         resetSignals();
         ::setsid();  // a new session has no controlling terminal
-        const int nothing = ::open("/dev/null", O_RDONLY);
-        ::dup2(nothing, STDIN_FILENO);
+        const int input = options.input ? inputPipe.read : ::open("/dev/null", O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
         ::dup2(outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
+        applyRestrictions({}, options.groupId, options.userId, options.workingDirectory);
         exec.exec();
     }
     ::close(outputPipe.write);
     ::close(errorPipe.write);
+    int inputEnd = -1;
+    if (options.input) {
+        ::close(inputPipe.read);
+        inputEnd = inputPipe.write;
+        if (options.input->empty()) {
+            closeIfOpen(inputEnd);
+        } else {
+            setNonBlocking(inputEnd);
+        }
+    }
 
     DetachedRun run;
-    const auto deadline = Clock::now() + timeout;
-    std::array<pollfd, 2> fds = {pollfd{outputPipe.read, POLLIN, 0}, pollfd{errorPipe.read, POLLIN, 0}};
+    const auto deadline = Clock::now() + options.timeout;
+    std::array<pollfd, 3> fds = {pollfd{outputPipe.read, POLLIN, 0}, pollfd{errorPipe.read, POLLIN, 0},
+                                 pollfd{inputEnd, POLLOUT, 0}};
     std::array<std::string*, 2> sinks = {&run.standardOutput, &run.standardError};
-    int open = 2;
+    std::string_view unwritten = options.input ? std::string_view(*options.input) : std::string_view();
     bool timedOut = false;
-    while (open > 0) {
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
         if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-        for (std::size_t i = 0; i < fds.size(); ++i) {
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
             const auto got = ::read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
             } else if (got == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
+                closeIfOpen(fds[i].fd);
             }
         }
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const auto put = ::write(fds[2].fd, unwritten.data(), unwritten.size());
+            if (put > 0) unwritten.remove_prefix(static_cast<std::size_t>(put));
+            const bool retry = put < 0 && (errno == EAGAIN || errno == EINTR);
+            // Everything written, or the program stopped reading (EPIPE): the input ends.
+            if (unwritten.empty() || (put <= 0 && !retry)) closeIfOpen(fds[2].fd);
+        }
     }
-    for (const auto& entry : fds) {
-        if (entry.fd >= 0) ::close(entry.fd);
-    }
+    for (auto& entry : fds) closeIfOpen(entry.fd);
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
     if (!timedOut) run.exitCode = exitCodeOf(status);
     return run;
+}
+
+DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args,
+                               std::chrono::milliseconds timeout) {
+    DetachedOptions options;
+    options.timeout = timeout;
+    return runWithoutTerminal(program, args, options);
 }
 
 }  // namespace harness

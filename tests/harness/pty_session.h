@@ -134,8 +134,25 @@ struct DetachedRun {
     std::string standardOutput;
     std::string standardError;
 };
-// Runs program in a new session without a controlling terminal, standard input from
-// /dev/null, and waits for it.
+
+struct DetachedOptions {
+    // Standard input: these bytes through a pipe, then its end; nullopt: /dev/null.
+    std::optional<std::string> input;
+    std::string workingDirectory;          // empty: the test's own
+    std::vector<std::string> environment;  // "NAME=value", added to TERM=xterm-256color
+    // As in Options: another user, and the supplementary groups dropped.
+    std::optional<uid_t> userId;
+    std::optional<gid_t> groupId;
+    std::chrono::milliseconds timeout = 10s;  // then the program is killed
+};
+
+// Runs program in a new session without a controlling terminal, as a shell runs a data tool
+// or a pipeline does, and waits for it. Standard input is fed while both outputs are read,
+// so that neither side can block the other; a program that stops reading early only ends
+// its input.
+DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                               const DetachedOptions& options);
+// The same with standard input from /dev/null.
 DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args = {},
                                std::chrono::milliseconds timeout = 10s);
 

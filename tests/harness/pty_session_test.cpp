@@ -2,6 +2,7 @@
 #include "harness/pty_session.h"
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -237,6 +238,42 @@ TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {
     session.type(std::string(1 << 20, 'x'));
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_EQ(session.standardOutput(), std::to_string(1 << 20) + "\n");
+}
+
+// Without a terminal: the input fed while both outputs are read, whatever the program does
+// with it, and the program's place and user as asked.
+TEST(RunWithoutTerminal, FeedsInputAndKeepsBothOutputsWhateverTheProgramReads) {
+    const std::string megabyte(1 << 20, 'x');
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    struct Case {
+        const char* script;
+        std::optional<std::string> input;
+        std::string standardOutput;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        // A megabyte each way at once: neither the input nor the output may block the other.
+        {"cat; echo done >&2", megabyte, megabyte, "done\n"},
+        // Stops reading at once: the rest of the input is dropped, the test goes on.
+        {"head -c 2; echo", megabyte, "xx\n", ""},
+        {"wc -c; [ -t 0 ] || echo 'no terminal' >&2", std::string(), "0\n", "no terminal\n"},
+        {"wc -c; readlink /proc/self/fd/0 >&2", std::nullopt, "0\n", "/dev/null\n"},
+        {"pwd; id -u; (: </dev/tty) 2>/dev/null || echo 'no tty' >&2", std::nullopt,
+         "/\n" + std::to_string(user) + "\n", "no tty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        harness::DetachedOptions options;
+        options.input = c.input;
+        options.workingDirectory = "/";
+        options.userId = user;
+        options.groupId = ::geteuid() == 0 ? 65534 : ::getegid();
+        const auto run = harness::runWithoutTerminal("/bin/sh", {"-c", c.script}, options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput.size(), c.standardOutput.size());
+        EXPECT_TRUE(run.standardOutput == c.standardOutput) << run.standardOutput.substr(0, 80);
+        EXPECT_EQ(run.standardError, c.standardError);
+    }
 }
 
 }  // namespace
