@@ -8,12 +8,14 @@
 
 #include "console/cp437.h"
 #include "console/memory_host.h"
+#include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 
 namespace wordguess {
 namespace {
 
 using console::MemoryHost;
+using test_support::writtenIn;
 using testing::runDialogue;
 using testing::typed;
 
@@ -25,17 +27,6 @@ testing::DialogueRun play(MemoryHost& host, std::string_view secretWord,
     return runDialogue(host, [&](console::Console& console) {
         playGame(console, language, secretWord);
     });
-}
-
-// The characters written in `colour`, in order, as UTF-8.
-std::string writtenIn(const MemoryHost& host, int colour) {
-    std::string text;
-    for (const console::TranscriptEntry& entry : host.transcript()) {
-        if (entry.kind == console::TranscriptEntry::Kind::Character && entry.foreground == colour) {
-            console::cp437::appendUtf8(text, entry.byte);
-        }
-    }
-    return text;
 }
 
 TEST(GuessingGame, RevealsEveryMatchingPositionAtOnce) {
