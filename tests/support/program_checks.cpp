@@ -30,9 +30,12 @@ void expectTerminalHandedBack(harness::PtySession& session) {
     EXPECT_TRUE(modes.c_lflag & ICANON);
     EXPECT_TRUE(modes.c_lflag & ECHO);
     EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(modes.c_lflag & IEXTEN);
     EXPECT_TRUE(modes.c_iflag & ICRNL);
-    EXPECT_TRUE(session.cursor().visible);
     const auto cursor = session.cursor();
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_EQ(cursor.shape, harness::PtySession::CursorShape::Block);
+    EXPECT_FALSE(session.usedAlternateScreen());
     session.writeToTerminal("$");
     ASSERT_TRUE(session.waitUntil([&] { return session.cell(cursor.x, cursor.y).text == "$"; }));
     EXPECT_EQ(session.cell(cursor.x, cursor.y).foreground, harness::DefaultColor);

@@ -16,7 +16,8 @@ bool isRuntimeErrorReport(std::string_view report, int number);
 void expectRuntimeError(harness::PtySession& session, int number);
 
 // After the program has ended on a live terminal: line editing, echo and signals are back,
-// the cursor shows, and text the shell writes next comes in the terminal's own colours.
+// the cursor shows as a block on the main screen, and text the shell writes next comes in
+// the terminal's own colours.
 void expectTerminalHandedBack(harness::PtySession& session);
 // Nothing has been drawn outside the top-left 80 × 25 of a larger terminal.
 void expectNothingOutside80x25(const harness::PtySession& session);
