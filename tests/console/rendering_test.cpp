@@ -150,7 +150,7 @@ TEST(Rendering, ControlBytesFromDataAreDrawnAsGlyphsAndNeverSent) {
     TerminalView view(80, 25);
     view.feed(out);
     EXPECT_EQ(view.rowText(1), "←[31mPuna•¢←]0;title•♪◙");
-    EXPECT_EQ(view.cell(6, 1).foreground, DefaultColor);
+    EXPECT_EQ(view.cell(6, 1).foreground, LightGrey);
     EXPECT_EQ(view.cursorY(), 1);
 }
 

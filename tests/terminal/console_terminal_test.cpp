@@ -97,7 +97,7 @@ TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
         const auto cell = session.cell(color + 1, 1);
         EXPECT_EQ(cell.text, "#");
         EXPECT_EQ(cell.foreground, color) << "colour " << color;
-        EXPECT_EQ(cell.background, harness::DefaultColour) << "colour " << color;
+        EXPECT_EQ(cell.background, 0) << "colour " << color;
     }
     session.type("\r");
     expectExit(session, 0);
