@@ -249,6 +249,13 @@ PtySession::PtySession(const std::string& program, Options options)
     s.callbacks.settermprop = &State::onTermProp;
     vterm_screen_set_callbacks(s.screen, &s.callbacks, &s);
     vterm_screen_enable_altscreen(s.screen, 1);
+    if (options.whiteDefaultBackground) {
+        VTermColor black{};
+        VTermColor white{};
+        vterm_color_rgb(&black, 0, 0, 0);
+        vterm_color_rgb(&white, 255, 255, 255);
+        vterm_state_set_default_colors(vterm_obtain_state(s.terminal), &black, &white);
+    }
     vterm_screen_reset(s.screen, 1);
 
     // Everything the child needs is made before fork: after it, only async-signal-safe calls.

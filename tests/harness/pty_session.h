@@ -39,6 +39,9 @@ struct Options {
     std::optional<uid_t> userId;
     std::optional<gid_t> groupId;
     std::vector<ResourceLimit> resourceLimits;
+    // The emulator's own colours are black on a white background, as xterm's are out of the
+    // box, instead of light grey on black. Cells in them still read back as DefaultColour.
+    bool whiteDefaultBackground = false;
 };
 
 // Colour numbers of CellInfo beyond the 16 console colours.
