@@ -27,7 +27,7 @@ inline constexpr std::size_t LineCapacity = 126;
 inline constexpr int ExitBreak = 255;   // Ctrl-C
 inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
 inline constexpr int ExitTerminate = 143;  // SIGTERM
-inline constexpr int ExitNoTerminal = 1;  // started without a controlling terminal
+inline constexpr int ExitNoTerminal = 1;  // no controlling terminal, or a dumb one
 
 // Run-time error numbers of guarded operations.
 inline constexpr int ErrorFileNotFound = 2;
@@ -169,8 +169,9 @@ struct TerminalOptions {
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
 // exit path, and writes the run-time error report to standard output, then its detail
-// line, if any, on standard error as "<program>: <detail>". Without a terminal it says so
-// on standard error and returns ExitNoTerminal.
+// line, if any, on standard error as "<program>: <detail>". Without a terminal, or on one
+// that cannot move the cursor (TERM=dumb), it says so on standard error, in Finnish and
+// English for the latter, and returns ExitNoTerminal without sending the terminal a byte.
 int runOnTerminal(const std::function<void(Console&)>& program,
                   const TerminalOptions& options = {});
 

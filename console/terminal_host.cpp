@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include "console/console.h"
+#include "console/cp437.h"
 
 namespace console {
 
@@ -414,6 +416,17 @@ std::uint64_t TerminalHost::timeOfDayNanoseconds() {
 // SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
 // program ends normally in each case, so the terminal is always restored first.
 int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOptions& options) {
+    // A dumb terminal (an editor's shell buffer, say) would print every sequence as text.
+    if (const char* term = std::getenv("TERM"); term != nullptr && std::string_view(term) == "dumb") {
+        const std::string name = program_invocation_short_name;
+        writeAllTo(STDERR_FILENO,
+                   name + ": " +
+                       cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
+                       "\n" + name + ": " +
+                       cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
+                       "\n");
+        return ExitNoTerminal;
+    }
     auto host = TerminalHost::open(options.quiet ? TerminalHost::SpeakerFactory{}
                                                  : TerminalHost::SpeakerFactory{makeSystemSpeaker});
     if (!host) {
