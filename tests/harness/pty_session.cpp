@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <fstream>
 #include <stdexcept>
 
@@ -27,7 +28,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // ANSI colour index 0…7 to the console's colour number.
-constexpr std::array<int, 8> ConsoleColourOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr std::array<int, 8> ConsoleColorOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Sanitizer settings of the test run reach the program too.
 constexpr std::array<const char*, 4> PassedThrough = {"ASAN_OPTIONS", "UBSAN_OPTIONS",
@@ -55,16 +56,28 @@ void appendUtf8(std::string& out, std::uint32_t codePoint) {
     }
 }
 
-int consoleColour(const VTermColor& colour, bool isDefault) {
-    if (isDefault) return DefaultColour;
-    if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return OtherColour;
+int consoleColor(const VTermColor& colour, bool isDefault) {
+    if (isDefault) return DefaultColor;
+    if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return OtherColor;
     const int index = colour.indexed.idx;
-    return ConsoleColourOfAnsi[static_cast<std::size_t>(index % 8)] + (index >= 8 ? 8 : 0);
+    return ConsoleColorOfAnsi[static_cast<std::size_t>(index % 8)] + (index >= 8 ? 8 : 0);
 }
 
 // Writes in the child between fork and exec, where only async-signal-safe calls are allowed.
 void childSay(const char* text) {
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+VTermColor vtermColor(const Rgb& rgb) {
+    VTermColor color{};
+    vterm_color_rgb(&color, static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
+                    static_cast<std::uint8_t>(rgb.blue));
+    return color;
+}
+
+Rgb shownColor(const VTermScreen* screen, VTermColor color) {
+    vterm_screen_convert_color_to_rgb(screen, &color);
+    return Rgb{color.rgb.red, color.rgb.green, color.rgb.blue};
 }
 
 void setNonBlocking(int fd) {
@@ -249,12 +262,10 @@ PtySession::PtySession(const std::string& program, Options options)
     s.callbacks.settermprop = &State::onTermProp;
     vterm_screen_set_callbacks(s.screen, &s.callbacks, &s);
     vterm_screen_enable_altscreen(s.screen, 1);
-    if (options.whiteDefaultBackground) {
-        VTermColor black{};
-        VTermColor white{};
-        vterm_color_rgb(&black, 0, 0, 0);
-        vterm_color_rgb(&white, 255, 255, 255);
-        vterm_state_set_default_colors(vterm_obtain_state(s.terminal), &black, &white);
+    if (options.defaultColors) {
+        const VTermColor foreground = vtermColor(options.defaultColors->foreground);
+        const VTermColor background = vtermColor(options.defaultColors->background);
+        vterm_state_set_default_colors(vterm_obtain_state(s.terminal), &foreground, &background);
     }
     vterm_screen_reset(s.screen, 1);
 
@@ -454,7 +465,11 @@ bool PtySession::waitForCursor(int x, int y, std::chrono::milliseconds timeout) 
 PtySession::CellInfo PtySession::cell(int x, int y) const {
     const State& s = *state_;
     VTermScreenCell cell{};
-    CellInfo info{" ", DefaultColour, DefaultColour};
+    VTermColor foreground{};
+    VTermColor background{};
+    vterm_state_get_default_colors(vterm_obtain_state(s.terminal), &foreground, &background);
+    CellInfo info{" ", DefaultColor, DefaultColor, shownColor(s.screen, foreground),
+                  shownColor(s.screen, background)};
     if (x < 1 || y < 1 || x > columns() || y > rows()) return info;
     if (!vterm_screen_get_cell(s.screen, VTermPos{y - 1, x - 1}, &cell)) return info;
     if (cell.chars[0] != 0 && cell.chars[0] != static_cast<std::uint32_t>(-1)) {
@@ -463,8 +478,11 @@ PtySession::CellInfo PtySession::cell(int x, int y) const {
             appendUtf8(info.text, cell.chars[i]);
         }
     }
-    info.foreground = consoleColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-    info.background = consoleColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+    info.foreground = consoleColor(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
+    info.background = consoleColor(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
+    info.shownForeground = shownColor(s.screen, cell.fg);
+    info.shownBackground = shownColor(s.screen, cell.bg);
+    if (cell.attrs.reverse) std::swap(info.shownForeground, info.shownBackground);
     return info;
 }
 

@@ -23,6 +23,21 @@ struct ResourceLimit {
     rlim_t value;
 };
 
+// A colour as a terminal shows it.
+struct Rgb {
+    int red = 0;
+    int green = 0;
+    int blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The colours a terminal shows where no colour has been set.
+struct TerminalColors {
+    Rgb foreground;
+    Rgb background;
+};
+inline constexpr TerminalColors BlackOnWhite{{0, 0, 0}, {255, 255, 255}};
+
 struct Options {
     std::vector<std::string> args;           // after the program's own name
     std::string workingDirectory;            // empty: the test's own
@@ -39,14 +54,16 @@ struct Options {
     std::optional<uid_t> userId;
     std::optional<gid_t> groupId;
     std::vector<ResourceLimit> resourceLimits;
-    // The emulator's own colours are black on a white background, as xterm's are out of the
-    // box, instead of light grey on black. Cells in them still read back as DefaultColour.
-    bool whiteDefaultBackground = false;
+    // The emulator's own colours; unset: libvterm's light grey on black.
+    std::optional<TerminalColors> defaultColors;
 };
 
-// Colour numbers of CellInfo beyond the 16 console colours.
-inline constexpr int DefaultColour = -1;  // the terminal's own
-inline constexpr int OtherColour = -2;    // RGB, or a palette index above 15
+// Color numbers of CellInfo beyond the 16 console colours.
+inline constexpr int DefaultColor = -1;  // the terminal's own
+inline constexpr int OtherColor = -2;    // RGB, or a palette index above 15
+// The older spellings, kept for the tests that use them.
+inline constexpr int DefaultColour = DefaultColor;
+inline constexpr int OtherColour = OtherColor;
 
 class PtySession {
 public:
@@ -77,8 +94,10 @@ public:
 
     struct CellInfo {
         std::string text;  // UTF-8; an empty cell is " "
-        int foreground;    // console colour 0…15, DefaultColour or OtherColour
+        int foreground;    // console colour 0…15, DefaultColor or OtherColor
         int background;
+        Rgb shownForeground;  // as the terminal paints it: defaults and palette resolved
+        Rgb shownBackground;
     };
     // The cell at 1-based column x, row y.
     CellInfo cell(int x, int y) const;

@@ -56,6 +56,43 @@ TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
     }
 }
 
+TEST(PtySession, ChosenDefaultColorsShowWhereNoColorIsSet) {
+    Options options = withArgs({"-c", "printf '%s' \"$1\" >/dev/tty", "sh",
+                                "a\033[30;47mb\033[0mc\033[7md\033[0m\033[44;2H"});
+    options.defaultColors = harness::BlackOnWhite;
+    PtySession session("/bin/sh", std::move(options));
+    ASSERT_EQ(session.waitExit(), 0);
+    const harness::Rgb black{0, 0, 0};
+    const harness::Rgb white{255, 255, 255};
+    struct Case {
+        int x;
+        int y;
+        int background;
+        harness::Rgb foregroundShown;
+        harness::Rgb backgroundShown;
+    };
+    const Case cases[] = {
+        {1, 1, harness::DefaultColor, black, white},  // written in the default colours
+        {3, 1, harness::DefaultColor, black, white},
+        {4, 1, harness::DefaultColor, white, black},  // reverse video
+        {80, 25, harness::DefaultColor, black, white},  // never written
+        {81, 1, harness::DefaultColor, black, white},  // off the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.x << ", " << c.y);
+        const auto cell = session.cell(c.x, c.y);
+        EXPECT_EQ(cell.background, c.background);
+        EXPECT_EQ(cell.shownForeground, c.foregroundShown);
+        EXPECT_EQ(cell.shownBackground, c.backgroundShown);
+    }
+    // A console colour set by the program is still its number, and shown from the palette.
+    const auto set = session.cell(2, 1);
+    EXPECT_EQ(set.foreground, 0);
+    EXPECT_EQ(set.background, 7);
+    EXPECT_NE(set.shownBackground, white);
+    EXPECT_EQ(set.shownForeground, black);
+}
+
 TEST(PtySession, TextRowsAndCursorState) {
     auto session = drawOnTerminal("h\xC3\xA4n\r\n  \xE2\x96\x92 x  \033[5;10H\033[?25l\033[4 q");
     ASSERT_EQ(session.waitExit(), 0);

@@ -20,7 +20,7 @@ constexpr int LightGrey = 7;
 
 harness::Options onWhite(const Directory& directory) {
     harness::Options options = faults::in(directory);
-    options.whiteDefaultBackground = true;
+    options.defaultColors = harness::BlackOnWhite;
     return options;
 }
 
@@ -32,7 +32,7 @@ void expectDrawnOnBlack(const PtySession& session, const std::string& screenName
     for (int y = 1; y <= 25; ++y) {
         for (int x = 1; x <= 80; ++x) {
             const auto cell = session.cell(x, y);
-            const bool ok = cell.background == Black &&
+            const bool ok = cell.background == Black && cell.shownBackground == harness::Rgb{0, 0, 0} &&
                             (cell.text == " " || (cell.foreground >= 0 && cell.foreground <= 15));
             if (!ok && ++wrong <= 3) {
                 ADD_FAILURE() << "column " << x << ", row " << y << ": \"" << cell.text
