@@ -197,12 +197,21 @@ struct Console::State final : LineEcho {
     void ensureStarted() {
         if (started) return;
         started = true;
+        host.setSuspendSequence([this] { return suspendSequence(); });
         if (tooSmall()) {
             waitUntilLargeEnough();
             renderer.repaint(screen);
         } else {
             renderer.start(screen);
         }
+    }
+
+    // Made apart from the renderer, whose own output may hold bytes not yet sent; the
+    // repaint after the stop puts its state right again.
+    std::string suspendSequence() {
+        Renderer handBack;
+        handBack.suspend(screen, host.terminalSize());
+        return std::move(handBack.output());
     }
 
     // A size of zero means the terminal cannot tell; drawing is then all we can do.
@@ -395,6 +404,7 @@ Console::Console(Host& host) : state_(new State(host)) {}
 Console::~Console() {
     try {
         state_->flush();
+        if (state_->started) state_->host.setSuspendSequence({});
     } catch (...) {
         // The terminal is gone; nothing more can be shown.
     }
@@ -600,6 +610,10 @@ void Console::finish(int exitCode) noexcept {
     // The terminal is handed back: nothing more is drawn on it.
     state.renderer.output().clear();
     state.started = false;
+    try {
+        state.host.setSuspendSequence({});
+    } catch (...) {
+    }
     try {
         state.host.programEnded(state.screen, exitCode);
     } catch (...) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,12 @@ public:
     virtual void sleepMs(int milliseconds) = 0;
     // The time of day, as finely as the host can tell it: the random generator's seed.
     virtual std::uint64_t timeOfDayNanoseconds() = 0;
+
+    // What the host sends to hand the terminal back when the program is stopped (Ctrl-Z):
+    // made at that moment from the screen as it stands. Empty: the host's own plain reset.
+    // The console sets it once it has drawn, and clears it when it hands the terminal back.
+    using SuspendSequence = std::function<std::string()>;
+    virtual void setSuspendSequence(SuspendSequence sequence) { (void)sequence; }
 
     // Hooks for hosts that keep a record of what was shown (tests); the defaults do nothing.
     // Every character the console puts on the screen, echo included, every line end and

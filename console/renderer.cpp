@@ -107,15 +107,28 @@ void Renderer::cursorShape(const Screen& screen) {
 void Renderer::placeCursor(const Screen& screen) { moveTo(screen.cursorX, screen.cursorY); }
 
 void Renderer::leave(const Screen& screen, TerminalSize size) {
+    handBack(screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1, size);
+}
+
+void Renderer::suspend(const Screen& screen, TerminalSize size) {
+    int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
+    for (int y = ScreenHeight; y >= row; --y) {
+        if (!screen.rowText(y).empty()) {
+            row = y + 1;
+            break;
+        }
+    }
+    handBack(row, size);
+}
+
+void Renderer::handBack(int row, TerminalSize size) {
     out_ += "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
-    const int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
     const int rows = size.rows > 0 ? size.rows : ScreenHeight;
+    x_ = y_ = Unknown;
     if (row <= rows) {
-        x_ = y_ = Unknown;
         moveTo(1, row);
     } else {
         // Below the last row of the window: a line feed there scrolls the terminal.
-        x_ = y_ = Unknown;
         moveTo(1, rows);
         out_ += "\r\n";
     }

@@ -31,6 +31,9 @@ public:
     // Hands the terminal back: attributes, scrolling region, autowrap and cursor reset,
     // the cursor on the line below the program's text.
     void leave(const Screen& screen, TerminalSize size);
+    // The same for a stop (Ctrl-Z), with the cursor on the line below both the cursor and
+    // every row that shows text, so that the shell's lines overwrite nothing.
+    void suspend(const Screen& screen, TerminalSize size);
 
     // The bytes produced so far; the caller sends and clears them.
     std::string& output() { return out_; }
@@ -38,6 +41,9 @@ public:
 private:
     static constexpr int Unknown = -100;
 
+    // The leave sequence, then the cursor to column 1 of row (below the window: its last
+    // row, scrolled up by one).
+    void handBack(int row, TerminalSize size);
     void moveTo(int x, int y);
     void setColours(int foreground, int background);
 

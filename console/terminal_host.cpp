@@ -77,7 +77,12 @@ void onRequestSignal(int signo) {
     case SIGTERM: noteStop(StopRequest::Terminate); break;
     case SIGWINCH: resized = 1; break;
     case SIGTSTP: suspendRequested = 1; break;
-    case SIGCONT: continued = 1; break;
+    // A Ctrl-Z that came before this continue is over: acting on it now would stop the
+    // program again after the fg that was meant to end it.
+    case SIGCONT:
+        continued = 1;
+        suspendRequested = 0;
+        break;
     default: break;
     }
     wake();
@@ -256,21 +261,41 @@ void TerminalHost::enterRawMode() {
 }
 
 void TerminalHost::suspend() {
-    suspendRequested = 0;
     stopTone();
     ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    writeTerminal(LeaveBytes);
+    writeTerminal(suspendSequence_ ? suspendSequence_() : std::string(LeaveBytes));
 
     // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
     // an orphaned process group (a program run directly as a terminal's session, say) the
     // kernel discards it, as no one could continue us: the program simply goes on.
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    struct sigaction ours {};
-    ::sigaction(SIGTSTP, &defaultAction, &ours);
-    ::raise(SIGTSTP);
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    //
+    // Both signals are held back while the stop is made, so that the Ctrl-Zs of a burst
+    // merge into this one stop, and a continue sent since then cancels it instead of being
+    // lost to it; one fg is then always enough.
+    sigset_t heldBack;
+    sigemptyset(&heldBack);
+    sigaddset(&heldBack, SIGTSTP);
+    sigaddset(&heldBack, SIGCONT);
+    sigset_t previousMask;
+    ::sigprocmask(SIG_BLOCK, &heldBack, &previousMask);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    if (suspendRequested && sigismember(&pending, SIGCONT) == 0) {
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        sigemptyset(&defaultAction.sa_mask);
+        struct sigaction ours {};
+        ::sigaction(SIGTSTP, &defaultAction, &ours);
+        ::raise(SIGTSTP);
+        sigset_t stopSignal;
+        sigemptyset(&stopSignal);
+        sigaddset(&stopSignal, SIGTSTP);
+        ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // the process stops here
+        ::sigaction(SIGTSTP, &ours, nullptr);
+    }
+    suspendRequested = 0;
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 
     enterRawMode();
     // The leave bytes changed the terminal's state whether or not we stopped: repaint.
@@ -402,6 +427,10 @@ void TerminalHost::sleepMs(int milliseconds) {
         pollfd wakeUp{wakeRead, POLLIN, 0};
         if (::ppoll(&wakeUp, 1, &remaining, nullptr) > 0) drainWakePipe();
     }
+}
+
+void TerminalHost::setSuspendSequence(SuspendSequence sequence) {
+    suspendSequence_ = std::move(sequence);
 }
 
 std::uint64_t TerminalHost::timeOfDayNanoseconds() {
