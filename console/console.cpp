@@ -24,6 +24,10 @@ constexpr char LineFeed = '\n';
 // Output is sent in pieces of about this size even when the program never waits.
 constexpr std::size_t FlushThreshold = 16 * 1024;
 
+// Bytes kept while the window is too small to show the screen: far more than anyone types
+// there, and a bound on what a paste into it can cost.
+constexpr std::size_t TypeAheadLimit = 64 * 1024;
+
 // Run-time errors that come from outside the program's own guarded operations.
 constexpr int ErrorHeapOverflow = 203;
 constexpr int ErrorUnhandled = 217;
@@ -228,10 +232,12 @@ struct Console::State final : LineEcho {
             request += "\r\n";
             request += cp437::toUtf8("Please make the window at least 80 x 25."_cp);
             host.writeTerminal(request);
-            std::string discarded;
             for (;;) {
-                const InputEvent event = host.readTerminal(discarded, -1);
-                discarded.clear();
+                // Keys typed meanwhile wait, as in a PC's type-ahead buffer, for the line
+                // editor to take them once the screen is back; but not without limit.
+                std::string typed;
+                const InputEvent event = host.readTerminal(typed, -1);
+                if (typedAhead.size() + typed.size() <= TypeAheadLimit) typedAhead += typed;
                 checkStop();
                 if (event == InputEvent::Stop) stop(StopRequest::HangUp);
                 if (event == InputEvent::Resized || event == InputEvent::Resumed) break;
@@ -342,11 +348,7 @@ struct Console::State final : LineEcho {
         for (;;) {
             while (typedAheadPosition < typedAhead.size()) {
                 const char byte = typedAhead[typedAheadPosition++];
-                const auto key = decoder.feed(byte);
-                if (key && editor.apply(*key, *this)) {
-                    completeLine();
-                    return;
-                }
+                if (applyKeys(decoder.feed(byte))) return;
             }
             typedAhead.clear();
             typedAheadPosition = 0;
@@ -358,12 +360,7 @@ struct Console::State final : LineEcho {
                 case InputEvent::Bytes:
                     break;
                 case InputEvent::Timeout:
-                    if (timeout >= 0) {
-                        if (const auto key = decoder.timeout(); key && editor.apply(*key, *this)) {
-                            completeLine();
-                            return;
-                        }
-                    }
+                    if (timeout >= 0 && applyKeys(decoder.timeout())) return;
                     break;
                 case InputEvent::Resized:
                 case InputEvent::Resumed:
@@ -373,6 +370,18 @@ struct Console::State final : LineEcho {
                     stop(StopRequest::HangUp);
             }
         }
+    }
+
+    // Gives the keys to the line editor; true when one of them completed the line. Enter is
+    // always the last key of its byte, so none is lost behind it.
+    bool applyKeys(const Keys& keys) {
+        for (const Key& key : keys) {
+            if (editor.apply(key, *this)) {
+                completeLine();
+                return true;
+            }
+        }
+        return false;
     }
 
     void completeLine() {

@@ -223,5 +223,69 @@ TEST(HostileKeyboard, WordGuess) {
     expectCleanEnd(game);
 }
 
+
+// An 8-bit terminal sends ä as Latin-1, and a pasted name may come decomposed: either way
+// the letters arrive, and the record file gets the name as it was meant.
+TEST(KeysFromOtherTerminals, Latin1AndDecomposedNamesMakeTheFileTheyNamed) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string fileName;    // UTF-8
+        std::string recordName;  // code page 437
+    };
+    const Case cases[] = {
+        {"Latin-1", "\xD6ljy", "Öljy", "\x99ljy"},
+        {"Latin-1, the last letter alone", "Pekk\xE4", "Pekkä", "Pekk\x84"},
+        {"decomposed", "Pa\xCC\x88ivi", "Päivi", "P\x84ivi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Directory directory;
+        PtySession drill(programPath("mathdrill"), in(directory));
+        waitFor(drill, "anna NIMESI");
+        const int row = drill.cursor().y;
+        drill.type(c.keys);
+        waitUntil(drill, [&] { return drill.rowText(row).ends_with(c.fileName); },
+                  "the echo of " + c.fileName);
+        drill.type("\r");
+        waitFor(drill, "ja paina \"enter\"");
+        Snapshot expected;
+        expected[c.fileName] = Entry{Entry::Kind::File, playerRecord(0, c.recordName), 0};
+        auto files = directory.snapshot();
+        for (auto& [name, entry] : files) entry.mode = 0;
+        EXPECT_EQ(files, expected);
+        drill.type("\x03");
+        EXPECT_EQ(drill.waitExit(), 255);
+    }
+}
+
+// Like a PC's type-ahead buffer: what is typed while the window is too small to show the
+// screen takes effect once it is large enough again, whatever the resizes in between.
+TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    const std::string name = "Kalle-Kustaa-Ville";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i % 3 == 0) drill.resize(60 + static_cast<int>(i), 20);
+        if (i % 3 == 2) drill.resize(80, 25);
+        drill.type(name.substr(i, 1));
+    }
+    drill.resize(80, 25);
+    waitUntil(drill, [&] { return drill.rowText(drill.cursor().y).ends_with(name); },
+              "the whole name, echoed");
+    // Enter too is kept.
+    drill.resize(70, 20);
+    waitFor(drill, "Please make the window at least 80 x 25.");
+    drill.type("\r");
+    drill.resize(80, 25);
+    waitFor(drill, "ja paina \"enter\"");
+    EXPECT_EQ(directory.read(name), playerRecord(0, name));
+    EXPECT_EQ(directory.snapshot().size(), 1u);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    expectTerminalHandedBack(drill);
+}
+
 }  // namespace
 }  // namespace faults
