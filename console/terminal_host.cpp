@@ -250,10 +250,12 @@ void TerminalHost::restoreSignals() {
 void TerminalHost::enterRawMode() {
     if (terminalFd_ < 0) return;
     termios raw = savedModes;
-    // ISIG stays on: Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals. ISTRIP would cut the
-    // high bit off every UTF-8 byte of ä and ö.
+    // ISIG stays on: Ctrl-C and Ctrl-Z keep their signals. Ctrl-\ is a control key like the
+    // others and inserts nothing, instead of killing the program with its record unsaved.
+    // ISTRIP would cut the high bit off every UTF-8 byte of ä and ö.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <termios.h>
+
 #include "tests/faults/fault_support.h"
 #include "tests/mathdrill/pty_child.h"
 
@@ -16,8 +18,8 @@ namespace {
 using harness::PtySession;
 
 // Bytes a keyboard must never send here: the terminal turns them into signals (Ctrl-C,
-// Ctrl-Z, Ctrl-\), or they end the line.
-const std::string NeverTyped = "\x03\x1a\x1c\r\n";
+// Ctrl-Z), or they end the line.
+const std::string NeverTyped = "\x03\x1a\r\n";
 // Typed at a number read, these could make a number and answer a problem by chance.
 const std::string NumberBytes = "0123456789$";
 
@@ -285,6 +287,25 @@ TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
     drill.type("\x03");
     EXPECT_EQ(drill.waitExit(), 255);
     expectTerminalHandedBack(drill);
+}
+
+
+// Ctrl-\ is a control key like the others: it inserts nothing and ends nothing.
+TEST(KeysFromOtherTerminals, CtrlBackslashInsertsNothing) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("An\x1c\x1cna\x1c\r");
+    waitFor(drill, "ja paina \"enter\"");
+    EXPECT_EQ(directory.read("Anna"), playerRecord(0, "Anna"));
+    EXPECT_EQ(directory.snapshot().size(), 1u);
+    drill.type("\x1c" "1\r");
+    ASSERT_TRUE(drill_test::waitForProblem(drill)) << drill.screenText();
+    EXPECT_EQ(drill.screenText().find("Quit"), std::string::npos);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    expectTerminalHandedBack(drill);
+    EXPECT_EQ(drill.terminalModesAfterExit().c_cc[VQUIT], '\x1c') << "the shell's Ctrl-\\ is back";
 }
 
 }  // namespace
