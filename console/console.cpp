@@ -182,6 +182,12 @@ struct Console::State final : LineEcho {
                 throw ProgramEnd{ExitBreak, ""};
             case StopRequest::Terminate:
                 throw ProgramEnd{ExitTerminate, ""};
+            case StopRequest::Signal: {
+                const int signalNumber = host.stopSignal();
+                throw ProgramEnd{signalNumber > 0 && signalNumber < 128 ? 128 + signalNumber
+                                                                         : ExitTerminate,
+                                 ""};
+            }
             case StopRequest::HangUp:
             case StopRequest::None:  // the host stopped the wait without saying why
                 break;

@@ -26,7 +26,7 @@ inline constexpr std::size_t LineCapacity = 126;
 // Exit codes that are not run-time error numbers.
 inline constexpr int ExitBreak = 255;   // Ctrl-C
 inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
-inline constexpr int ExitTerminate = 143;  // SIGTERM
+inline constexpr int ExitTerminate = 143;  // SIGTERM; another ending signal gives 128 + its number
 inline constexpr int ExitNoTerminal = 1;  // no controlling terminal, or a dumb one
 
 // Run-time error numbers of guarded operations.

@@ -28,6 +28,7 @@ enum class StopRequest {
     Break,      // Ctrl-C
     HangUp,     // the terminal went away (SIGHUP, end of input)
     Terminate,  // SIGTERM
+    Signal,     // another signal whose default is to end the program: see stopSignal()
 };
 
 // What a wait for input brought.
@@ -52,6 +53,9 @@ public:
     virtual TerminalSize terminalSize() = 0;
     // The stop request noticed so far, if any. Cheap: polled before every console operation.
     virtual StopRequest pendingStop() = 0;
+    // The number of the signal behind StopRequest::Signal; the program ends with the exit
+    // status a shell gives to a death by it, 128 + the number.
+    virtual int stopSignal() { return 0; }
 
     // Speaker: a tone of frequencyHz until stopTone.
     virtual void startTone(int frequencyHz) = 0;

@@ -29,6 +29,7 @@ constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q"
 // Everything the signal handlers touch. Handlers only set these flags and write one byte
 // to the wake-up pipe; the waits in readTerminal and sleepMs act on them.
 std::atomic<int> stopRequest{static_cast<int>(StopRequest::None)};
+std::atomic<int> stopSignalNumber{0};  // the signal behind StopRequest::Signal
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free flag");
 volatile std::sig_atomic_t suspendRequested = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -44,15 +45,39 @@ termios savedModes{};
 std::atomic<bool> hostOpen{false};
 
 constexpr std::array RequestSignals = {SIGINT, SIGHUP, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Sent from outside (kill, timeout -s ALRM, ulimit -t), they would kill the program on the
+// spot with the terminal raw; they end it as SIGTERM does. The real-time signals join them.
+constexpr std::array EndingSignals = {SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGIO,    SIGPWR,  SIGSTKFLT};
+// Raised by the processor or the kernel for the instruction that runs: no waiting for the
+// next read, the terminal is handed back in the handler.
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS,
+                                     SIGTRAP};
+
+// The crash handler's own stack, so that a stack overflow can still hand the terminal back.
+constexpr std::size_t CrashStackSize = 64 * 1024;
+alignas(16) char crashStack[CrashStackSize];
+stack_t previousCrashStack{};
+bool crashStackInstalled = false;
 
 // The dispositions found at open, by signal number, put back at close (and by the crash
 // handler before it passes the signal on).
 std::array<struct sigaction, NSIG> previousActions{};
 
-void noteStop(StopRequest request) {
+void noteStop(StopRequest request, int signalNumber = 0) {
     int expected = static_cast<int>(StopRequest::None);
+    // The number goes first, so that whoever sees the request sees its number too.
+    if (request == StopRequest::Signal && stopRequest.load() == expected) {
+        stopSignalNumber = signalNumber;
+    }
     stopRequest.compare_exchange_strong(expected, static_cast<int>(request));
+}
+
+// Every signal the request handler serves: the fixed ones and the real-time signals.
+template <typename Action>
+void forEachEndingSignal(Action action) {
+    for (const int signo : EndingSignals) action(signo);
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) action(signo);
 }
 
 void wake() {
@@ -83,7 +108,7 @@ void onRequestSignal(int signo) {
         continued = 1;
         suspendRequested = 0;
         break;
-    default: break;
+    default: noteStop(StopRequest::Signal, signo); break;
     }
     wake();
     errno = savedErrno;
@@ -110,10 +135,25 @@ void installHandlers() {
     for (const int signo : RequestSignals) {
         ::sigaction(signo, &request, &previousActions[static_cast<std::size_t>(signo)]);
     }
+    // A signal the parent chose to ignore stays ignored.
+    forEachEndingSignal([&](int signo) {
+        struct sigaction& previous = previousActions[static_cast<std::size_t>(signo)];
+        ::sigaction(signo, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN) ::sigaction(signo, &request, nullptr);
+    });
 
+    // Only where no one has set up an alternate stack already (a sanitizer has its own).
+    stack_t current{};
+    crashStackInstalled = false;
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t ours{};
+        ours.ss_sp = crashStack;
+        ours.ss_size = CrashStackSize;
+        crashStackInstalled = ::sigaltstack(&ours, &previousCrashStack) == 0;
+    }
     struct sigaction crash {};
     crash.sa_sigaction = onCrashSignal;
-    crash.sa_flags = SA_SIGINFO;
+    crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&crash.sa_mask);
     for (const int signo : CrashSignals) {
         ::sigaction(signo, &crash, &previousActions[static_cast<std::size_t>(signo)]);
@@ -132,11 +172,18 @@ void restorePreviousHandlers() {
     for (const int signo : RequestSignals) {
         ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     }
+    forEachEndingSignal([](int signo) {
+        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    });
     for (const int signo : CrashSignals) {
         ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     }
     ::sigaction(SIGPIPE, &previousActions[SIGPIPE], nullptr);
     ::sigaction(SIGXFSZ, &previousActions[SIGXFSZ], nullptr);
+    if (crashStackInstalled) {
+        ::sigaltstack(&previousCrashStack, nullptr);
+        crashStackInstalled = false;
+    }
 }
 
 std::int64_t monotonicNanoseconds() {
@@ -158,7 +205,8 @@ bool stopPending() {
 bool endRequested() {
     const int request = stopRequest.load();
     return request == static_cast<int>(StopRequest::HangUp) ||
-           request == static_cast<int>(StopRequest::Terminate);
+           request == static_cast<int>(StopRequest::Terminate) ||
+           request == static_cast<int>(StopRequest::Signal);
 }
 
 // Writes all of bytes to a descriptor that is not a terminal (standard output, standard
@@ -198,6 +246,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
     wakeRead = wakePipe[0];
     wakeWrite = wakePipe[1];
     stopRequest = static_cast<int>(StopRequest::None);
+    stopSignalNumber = 0;
     suspendRequested = 0;
     resized = 0;
     continued = 0;
@@ -402,6 +451,8 @@ TerminalSize TerminalHost::terminalSize() {
 StopRequest TerminalHost::pendingStop() {
     return static_cast<StopRequest>(stopRequest.load());
 }
+
+int TerminalHost::stopSignal() { return stopSignalNumber.load(); }
 
 void TerminalHost::startTone(int frequencyHz) {
     speaker_->start(frequencyHz);

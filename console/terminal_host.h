@@ -21,9 +21,13 @@ namespace console {
 //              process stops; once continued, raw mode is back and readTerminal reports
 //              InputEvent::Resumed (the console repaints)
 //   SIGCONT -> raw mode again and InputEvent::Resumed, whoever stopped the process
-//   SIGPIPE    ignored
-//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT -> the terminal modes are restored
-//              and the leave bytes written, then the signal takes its earlier action.
+//   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT and
+//   the real-time signals -> StopRequest::Signal (exit 128 + the signal), unless ignored
+//              when the host opened
+//   SIGPIPE, SIGXFSZ    ignored
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP -> on a stack of
+//              their own, the terminal modes are restored and the leave bytes written, then
+//              the signal takes its earlier action.
 // The first stop request wins; later ones do not replace it.
 class TerminalHost final : public Host {
 public:
@@ -49,6 +53,7 @@ public:
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override;
     StopRequest pendingStop() override;
+    int stopSignal() override;
     void startTone(int frequencyHz) override;
     void stopTone() override;
     void sleepMs(int milliseconds) override;

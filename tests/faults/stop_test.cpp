@@ -300,6 +300,36 @@ int lowestTextRow(const std::vector<std::string>& rows) {
     return 0;
 }
 
+// Signals from outside that would kill a program on the spot (kill -USR1, timeout -s ALRM,
+// ulimit -t, the real-time signals) end it as SIGTERM does: at a prompt or in a tune, the
+// files as they stood, the terminal handed back, and the status a shell expects for a death
+// by the signal.
+TEST(EndingSignal, EndsAsSigtermDoesWithTheShellsStatus) {
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const char* const where[] = {"MathdrillLevelOfANewChild", "MathdrillRightTune",
+                                 "WordGuessWordEntryWithNewWords"};
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const int signo = signals[i];
+        const Prompt& prompt = promptNamed(where[i % std::size(where)]);
+        SCOPED_TRACE(std::string(prompt.name) + ", signal " + std::to_string(signo));
+        Directory directory;
+        for (const auto& [name, bytes] : prompt.files) directory.write(name, bytes);
+        PtySession session(programPath(prompt.program), in(directory));
+        prompt.reach(session);
+        const Snapshot atStop = directory.snapshot();
+        const auto rows = screenRows(session);
+
+        session.signal(signo);
+        ASSERT_EQ(session.waitExit(), 128 + signo) << session.standardError();
+        EXPECT_EQ(session.standardOutput(), "");
+        EXPECT_EQ(session.standardError(), "");
+        EXPECT_EQ(directory.snapshot(), atStop);
+        EXPECT_EQ(screenRows(session), rows);
+        expectTerminalHandedBack(session);
+    }
+}
+
 // Ctrl-Z hands the terminal over as an end does: the shell's "Stopped" line and prompt, and
 // what is typed at it, go below the program's text and in the terminal's own colours; fg
 // brings the screen back and the program goes on.

@@ -309,7 +309,7 @@ TEST(ConsoleTerminal, RuntimeErrorReportGoesToStandardOutput) {
 }
 
 TEST(ConsoleTerminal, CrashSignalsHandTheTerminalBackFirst) {
-    for (const int signo : {SIGABRT, SIGQUIT}) {
+    for (const int signo : {SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) {
         SCOPED_TRACE(signo);
         auto session = start("echo");
         ASSERT_TRUE(session.waitForText(">"));
@@ -328,6 +328,32 @@ TEST(ConsoleTerminal, MemoryFaultHandsTheTerminalBackFirst) {
         EXPECT_EQ(exitCode, 128 + SIGSEGV);
     }
     EXPECT_TRUE(session.waitForText("faulting"));
+    expectTerminalHandedBack(session);
+}
+
+// A signal that the parent ignores, as nohup does for SIGHUP, ends nothing.
+TEST(ConsoleTerminal, AnEndingSignalIgnoredByTheParentStaysIgnored) {
+    Options options;
+    options.args = {"-c", "trap '' USR1; exec \"$0\" echo", Driver};
+    PtySession session("/bin/sh", options);
+    ASSERT_TRUE(session.waitForText(">"));
+    session.signal(SIGUSR1);
+    session.type("ok\r");
+    ASSERT_TRUE(session.waitForText("[ok] 2"));
+    session.signal(SIGUSR2);
+    expectExit(session, 128 + SIGUSR2);
+    expectTerminalHandedBack(session);
+}
+
+// The crash handler runs on a stack of its own, as the program's is used up.
+TEST(ConsoleTerminal, StackOverflowHandsTheTerminalBackFirst) {
+    auto session = start("overflow");
+    const auto exitCode = session.waitExit(20s);
+    ASSERT_TRUE(exitCode.has_value());
+    if (session.standardError().find("AddressSanitizer") == std::string::npos) {
+        EXPECT_EQ(exitCode, 128 + SIGSEGV);
+    }
+    EXPECT_TRUE(session.waitForText("overflowing"));
     expectTerminalHandedBack(session);
 }
 
