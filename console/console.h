@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/host.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
 
 namespace console {
@@ -19,9 +20,6 @@ struct Note {
     int frequencyHz;
     int durationMs;
 };
-
-// Characters the line editor keeps of one typed line; the rest of a longer line is not taken.
-inline constexpr std::size_t LineCapacity = 126;
 
 // Exit codes that are not run-time error numbers.
 inline constexpr int ExitBreak = 255;   // Ctrl-C

@@ -1,8 +1,6 @@
 // The line editor's keys.
 #include "console/line_editor.h"
 
-#include "console/console.h"
-
 namespace console {
 
 bool LineEditor::apply(const Key& key, LineEcho& echo) {

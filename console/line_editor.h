@@ -1,11 +1,15 @@
 // Editing of one typed line: the keys' effect on the text and on its echo.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "console/key_decoder.h"
 
 namespace console {
+
+// Characters the line editor keeps of one typed line; the rest of a longer line is not taken.
+inline constexpr std::size_t LineCapacity = 126;
 
 // Where the editor shows what it does; the console echoes through its screen model.
 class LineEcho {

@@ -15,16 +15,14 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/cp437.h"
+#include "console/renderer.h"
 
 namespace console {
 
 namespace {
-
-// What the console's own leave sequence also ends with: default colours, the whole screen
-// as scrolling region, autowrap on, cursor visible, the terminal's own cursor shape.
-constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
 
 // Everything the signal handlers touch. Handlers only set these flags and write one byte
 // to the wake-up pipe; the waits in readTerminal and sleepMs act on them.
@@ -118,7 +116,7 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedModes);
-        [[maybe_unused]] const auto written = ::write(fd, LeaveBytes.data(), LeaveBytes.size());
+        [[maybe_unused]] const auto written = ::write(fd, LeaveSequence.data(), LeaveSequence.size());
     }
     ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     // A fault raised by the processor comes back by itself when the instruction is retried,
@@ -184,12 +182,6 @@ void restorePreviousHandlers() {
         ::sigaltstack(&previousCrashStack, nullptr);
         crashStackInstalled = false;
     }
-}
-
-std::int64_t monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 timespec toTimespec(std::int64_t nanoseconds) {
@@ -314,7 +306,7 @@ void TerminalHost::enterRawMode() {
 void TerminalHost::suspend() {
     stopTone();
     ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    writeTerminal(suspendSequence_ ? suspendSequence_() : std::string(LeaveBytes));
+    writeTerminal(suspendSequence_ ? suspendSequence_() : std::string(LeaveSequence));
 
     // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
     // an orphaned process group (a program run directly as a terminal's session, say) the
@@ -486,12 +478,7 @@ void TerminalHost::setSuspendSequence(SuspendSequence sequence) {
     suspendSequence_ = std::move(sequence);
 }
 
-std::uint64_t TerminalHost::timeOfDayNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec);
-}
+std::uint64_t TerminalHost::timeOfDayNanoseconds() { return console::timeOfDayNanoseconds(); }
 
 // Exit codes beyond the program's own: ExitHangUp (129, as a shell reports death by SIGHUP)
 // after a hang-up or the end of input, ExitTerminate (143, likewise for SIGTERM) after

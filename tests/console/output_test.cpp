@@ -39,7 +39,7 @@ TEST_F(ConsoleOutput, ACharacterInColumn80MovesToTheNextRow) {
     EXPECT_EQ(cursor(), std::make_pair(1, 3));
 }
 
-TEST_F(ConsoleOutput, BelowRow25TheScreenScrollsWithTheNewRowInTheCurrentColour) {
+TEST_F(ConsoleOutput, BelowRow25TheScreenScrollsWithTheNewRowInTheCurrentColor) {
     console.clearScreen(LightGrey, Black);
     for (int row = 1; row <= 25; ++row) console.writeLine("row " + std::to_string(row));
     // The line end of row 25 scrolled once.
@@ -144,7 +144,7 @@ TEST_F(ConsoleOutput, RealsInFixedFormWithTwoDecimalsRoundedHalfUp) {
     EXPECT_EQ(cursor(), std::make_pair(1, 2));
 }
 
-TEST_F(ConsoleOutput, TranscriptRecordsCharactersLineEndsAndClearsWithColours) {
+TEST_F(ConsoleOutput, TranscriptRecordsCharactersLineEndsAndClearsWithColors) {
     console.writeText("Hei");
     console.textColor(Yellow);
     console.writeLine("Ä"_cp);

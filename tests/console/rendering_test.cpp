@@ -114,7 +114,7 @@ TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
     }
 }
 
-TEST(Rendering, DosColoursBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
+TEST(Rendering, DosColorsBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
     MemoryHost host;
     Console console(host);
     for (int color = 0; color <= 15; ++color) {

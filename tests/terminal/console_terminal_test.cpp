@@ -90,7 +90,7 @@ TEST(ConsoleTerminal, AScrollDoesNotLoseTheCursorColumn) {
     expectExit(session, 0);
 }
 
-TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
+TEST(ConsoleTerminal, ColorsReadBackAsTheirNumbers) {
     auto session = start("colors");
     ASSERT_TRUE(session.waitForText("################"));
     for (int color = 0; color <= 15; ++color) {
@@ -126,8 +126,8 @@ TEST(ConsoleTerminal, GreyOnBlackClearCoversTheScreenAndNothingElse) {
     for (const auto& [x, y] : {std::pair{1, 1}, {80, 1}, {1, 25}, {80, 25}, {40, 12}}) {
         EXPECT_EQ(session.cell(x, y).background, 0) << x << "," << y;
     }
-    EXPECT_EQ(session.cell(81, 1).background, harness::DefaultColour);
-    EXPECT_EQ(session.cell(1, 26).background, harness::DefaultColour);
+    EXPECT_EQ(session.cell(81, 1).background, harness::DefaultColor);
+    EXPECT_EQ(session.cell(1, 26).background, harness::DefaultColor);
     EXPECT_EQ(session.rowText(26), "row 26");
     EXPECT_EQ(session.rowText(1).substr(session.rowText(1).size() - 9), "column 85");
     EXPECT_TRUE(session.waitForCursor(1, 2));
