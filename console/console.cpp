@@ -13,6 +13,7 @@
 #include "console/line_editor.h"
 #include "console/random.h"
 #include "console/renderer.h"
+#include "console/transcript.h"
 
 namespace console {
 
@@ -147,9 +148,10 @@ int errorNumberFromErrno(int errnoValue) {
 }
 
 struct Console::State final : LineEcho {
-    explicit State(Host& h) : host(h) {}
+    explicit State(Host& h) : host(h), observer(dynamic_cast<ConsoleObserver*>(&h)) {}
 
     Host& host;
+    ConsoleObserver* observer;
     Screen screen;
     Renderer renderer;
     bool started = false;
@@ -271,13 +273,17 @@ struct Console::State final : LineEcho {
 
     // --- the model -------------------------------------------------------------------------
 
+    void transcribeEntry(const TranscriptEntry& entry) {
+        if (observer != nullptr) observer->transcribe(entry);
+    }
+
     void put(char byte) {
         ensureStarted();
         const int x = screen.cursorX;
         const int y = screen.cursorY;
         screen.cell(x, y) = Cell{byte, screen.foreground, screen.background};
         renderer.drawCell(screen, x, y);
-        host.transcribe({TranscriptEntry::Kind::Character, byte, screen.foreground});
+        transcribeEntry({TranscriptEntry::Kind::Character, byte, screen.foreground});
         if (x < ScreenWidth) {
             screen.cursorX = x + 1;
         } else {
@@ -292,7 +298,7 @@ struct Console::State final : LineEcho {
 
     void lineEnd() {
         ensureStarted();
-        host.transcribe({TranscriptEntry::Kind::LineEnd, 0, screen.foreground});
+        transcribeEntry({TranscriptEntry::Kind::LineEnd, 0, screen.foreground});
         nextRow();
     }
 
@@ -321,7 +327,7 @@ struct Console::State final : LineEcho {
         renderer.clearArea(screen);
         screen.cursorX = 1;
         screen.cursorY = 1;
-        host.transcribe({TranscriptEntry::Kind::Clear, 0, screen.foreground});
+        transcribeEntry({TranscriptEntry::Kind::Clear, 0, screen.foreground});
     }
 
     // --- the line editor's echo --------------------------------------------------------
@@ -630,7 +636,7 @@ void Console::finish(int exitCode) noexcept {
     } catch (...) {
     }
     try {
-        state.host.programEnded(state.screen, exitCode);
+        if (state.observer != nullptr) state.observer->programEnded(state.screen, exitCode);
     } catch (...) {
     }
 }

@@ -62,7 +62,8 @@ struct ProgramEnd {
 
 class Console {
 public:
-    // The console draws on and reads from host, which must outlive it.
+    // The console draws on and reads from host, which must outlive it. A host that is also a
+    // ConsoleObserver (console/transcript.h) is told everything the console shows.
     explicit Console(Host& host);
     ~Console();
     Console(const Console&) = delete;

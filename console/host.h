@@ -8,15 +8,6 @@
 
 namespace console {
 
-class Screen;
-
-struct TranscriptEntry {
-    enum class Kind { Character, LineEnd, Clear };
-    Kind kind = Kind::Character;
-    char byte = 0;       // code page 437, for Character
-    int foreground = -1; // the colour it was written in (DefaultColor is -1)
-};
-
 struct TerminalSize {
     int columns = 80;
     int rows = 25;
@@ -70,16 +61,6 @@ public:
     // The console sets it once it has drawn, and clears it when it hands the terminal back.
     using SuspendSequence = std::function<std::string()>;
     virtual void setSuspendSequence(SuspendSequence sequence) { (void)sequence; }
-
-    // Hooks for hosts that keep a record of what was shown (tests); the defaults do nothing.
-    // Every character the console puts on the screen, echo included, every line end and
-    // every clear, in order.
-    virtual void transcribe(const TranscriptEntry& entry) { (void)entry; }
-    // The screen as the program left it, just before runProgram returns.
-    virtual void programEnded(const Screen& finalScreen, int exitCode) {
-        (void)finalScreen;
-        (void)exitCode;
-    }
 };
 
 }  // namespace console
