@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace console {
@@ -31,8 +32,12 @@ struct Cell {
 class Screen {
 public:
     // Cell at 1-based column x, row y; both must be on the screen.
-    const Cell& cell(int x, int y) const { return cells_[y - 1][x - 1]; }
-    Cell& cell(int x, int y) { return cells_[y - 1][x - 1]; }
+    const Cell& cell(int x, int y) const {
+        return cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+    }
+    Cell& cell(int x, int y) {
+        return cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+    }
     // Row y as UTF-8, trailing blanks removed.
     std::string rowText(int y) const;
     // The whole screen as UTF-8 rows joined by '\n', trailing blanks and blank rows removed.
