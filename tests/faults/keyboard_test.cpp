@@ -180,7 +180,10 @@ TEST(HostileKeyboard, WordGuess) {
     for (unsigned line = 0; lines.size() + 151 <= Mebibyte; ++line) {
         lines += randomKeys(150, line, "", false) + "\r";
     }
-    game.type(lines);
+    // In pieces, each within the harness's time for one write: the pty passes a few KiB at a
+    // time anyway, so the program sees the same stream, and a slow sanitizer build under load
+    // still gets through it.
+    for (std::size_t at = 0; at < lines.size(); at += 64 * 1024) game.type(lines.substr(at, 64 * 1024));
     waitFor(game, "sanavarasto on jo täynnä, uusi sana ei mahdu !!!", 60s);
     game.type(std::string(130, '\x7f') + "loppu\r");
     waitForMainMenu(game);
