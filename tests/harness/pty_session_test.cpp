@@ -2,6 +2,7 @@
 #include "harness/pty_session.h"
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -39,8 +40,8 @@ TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
         {"\033[30m", 0, -1},  {"\033[31m", 4, -1},  {"\033[32m", 2, -1},  {"\033[33m", 6, -1},
         {"\033[34m", 1, -1},  {"\033[35m", 5, -1},  {"\033[36m", 3, -1},  {"\033[37m", 7, -1},
         {"\033[90m", 8, -1},  {"\033[91m", 12, -1}, {"\033[93m", 14, -1}, {"\033[97m", 15, -1},
-        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColour, -1},
-        {"\033[38;2;1;2;3m", harness::OtherColour, -1},
+        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColor, -1},
+        {"\033[38;2;1;2;3m", harness::OtherColor, -1},
         {"\033[39;44m", -1, 1}, {"\033[47m", -1, 7}, {"\033[0m", -1, -1},
     };
     std::string script;
@@ -237,6 +238,42 @@ TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {
     session.type(std::string(1 << 20, 'x'));
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_EQ(session.standardOutput(), std::to_string(1 << 20) + "\n");
+}
+
+// Without a terminal: the input fed while both outputs are read, whatever the program does
+// with it, and the program's place and user as asked.
+TEST(RunWithoutTerminal, FeedsInputAndKeepsBothOutputsWhateverTheProgramReads) {
+    const std::string megabyte(1 << 20, 'x');
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    struct Case {
+        const char* script;
+        std::optional<std::string> input;
+        std::string standardOutput;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        // A megabyte each way at once: neither the input nor the output may block the other.
+        {"cat; echo done >&2", megabyte, megabyte, "done\n"},
+        // Stops reading at once: the rest of the input is dropped, the test goes on.
+        {"head -c 2; echo", megabyte, "xx\n", ""},
+        {"wc -c; [ -t 0 ] || echo 'no terminal' >&2", std::string(), "0\n", "no terminal\n"},
+        {"wc -c; readlink /proc/self/fd/0 >&2", std::nullopt, "0\n", "/dev/null\n"},
+        {"pwd; id -u; (: </dev/tty) 2>/dev/null || echo 'no tty' >&2", std::nullopt,
+         "/\n" + std::to_string(user) + "\n", "no tty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        harness::DetachedOptions options;
+        options.input = c.input;
+        options.workingDirectory = "/";
+        options.userId = user;
+        options.groupId = ::geteuid() == 0 ? 65534 : ::getegid();
+        const auto run = harness::runWithoutTerminal("/bin/sh", {"-c", c.script}, options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput.size(), c.standardOutput.size());
+        EXPECT_TRUE(run.standardOutput == c.standardOutput) << run.standardOutput.substr(0, 80);
+        EXPECT_EQ(run.standardError, c.standardError);
+    }
 }
 
 }  // namespace
