@@ -5,8 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include <time.h>
-
+#include "console/clock.h"
 #include "console/host.h"
 
 namespace bench {
@@ -20,12 +19,7 @@ public:
     void startTone(int) override {}
     void stopTone() override {}
     void sleepMs(int) override {}
-    std::uint64_t timeOfDayNanoseconds() override {
-        timespec now{};
-        ::clock_gettime(CLOCK_REALTIME, &now);
-        return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000ULL +
-               static_cast<std::uint64_t>(now.tv_nsec);
-    }
+    std::uint64_t timeOfDayNanoseconds() override { return console::timeOfDayNanoseconds(); }
 };
 
 }  // namespace bench
