@@ -1,5 +1,5 @@
 // The player record file: byte layouts, name checks, load, create, save and the balance.
-#include "mathdrill/player_record.h"
+#include "player_record/player_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,7 +13,6 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/memory_host.h"
 #include "tests/mathdrill/drill_test_support.h"
 
 namespace {
@@ -22,36 +21,25 @@ using drill_test::Bytes;
 using drill_test::readFile;
 using drill_test::recordBytes;
 using drill_test::writeFile;
-using mathdrill::Language;
-using mathdrill::NameCheck;
-using mathdrill::PlayerFile;
+using player_record::FileResult;
+using player_record::NameCheck;
+using player_record::PlayerFile;
 
 class PlayerRecordTest : public ::testing::Test {
 protected:
     drill_test::ScratchDirectory directory;
-    console::MemoryHost host;
-    console::Console console{host};
 };
-
-// Runs program on a fresh memory host; its exit code and report.
-std::pair<int, std::string> runOnMemoryHost(const std::function<void(console::Console&)>& program) {
-    console::MemoryHost host;
-    std::string report;
-    const int exitCode = console::runProgram(host, program, report);
-    return {exitCode, report};
-}
 
 TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Anna");
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna").done());
     const Bytes expected = {0x00, 0x00, 0x04, 'A', 'n', 'n', 'a', 0, 0, 0, 0, 0,
                             0,    0,    0,    0,   0,   0,   0,   0, 0, 0, 0};
     EXPECT_EQ(readFile("Anna"), expected);
-    EXPECT_EQ(console.screen().text(), "") << "no greeting for a new child";
 
     file.addExcellentResult();
     file.addExcellentResult();
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
     Bytes saved = expected;
     saved[0] = 0x02;
     EXPECT_EQ(readFile("Anna"), saved);
@@ -59,7 +47,7 @@ TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
 
 TEST_F(PlayerRecordTest, TheFileIsNamedInUtf8AndTheRecordKeepsCodePage437) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Äiti"_cp);
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Äiti"_cp).done());
     const Bytes expected = {0x00, 0x00, 0x04, 0x8E, 'i', 't', 'i', 0, 0, 0, 0, 0,
                             0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0};
     EXPECT_EQ(readFile("\xC3\x84iti"), expected);
@@ -68,34 +56,15 @@ TEST_F(PlayerRecordTest, TheFileIsNamedInUtf8AndTheRecordKeepsCodePage437) {
 TEST_F(PlayerRecordTest, ALongNameNamesTheFileInFullAndStoresTwenty) {
     const std::string name = "Aleksandra Josefiina Virtanen";
     PlayerFile created;
-    mathdrill::createPlayerRecord(console, created, name);
+    EXPECT_TRUE(player_record::createPlayerRecord(created, name).done());
     Bytes expected = {0x00, 0x00, 20};
     for (char c : name.substr(0, 20)) expected.push_back(static_cast<unsigned char>(c));
     EXPECT_EQ(readFile(name), expected);
 
-    ASSERT_TRUE(mathdrill::playerFileExists(name));
+    ASSERT_TRUE(player_record::playerFileExists(name));
     PlayerFile loaded;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, loaded, name, Language::Finnish));
-    EXPECT_EQ(console.screen().rowText(1), "Aleksandra Josefiina, sinulla on jo: 0 hienoa tulosta!");
-}
-
-TEST_F(PlayerRecordTest, GreetingForAnnaWithSevenInBothLanguages) {
-    writeFile("Anna", recordBytes(7, "Anna"));
-    PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::English));
-    EXPECT_EQ(console.screen().text(),
-              "Anna, sinulla on jo: 7 hienoa tulosta!\n"
-              "\"PANKISSA\" on jo : 1.40 markkaa!!\n"
-              "Anna, You have already got: 7 fine results!\n"
-              "\"in \"BANK\" : 1.40 !!");
-}
-
-TEST_F(PlayerRecordTest, TheGreetingShowsTheStoredNameNotTheTypedOne) {
-    writeFile("anna", recordBytes(3, "ANNA"));
-    PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "anna", Language::English));
-    EXPECT_EQ(console.screen().rowText(1), "ANNA, You have already got: 3 fine results!");
+    ASSERT_TRUE(player_record::readPlayerRecord(loaded, name).done());
+    EXPECT_EQ(loaded.record.playerName(), "Aleksandra Josefiina");
 }
 
 TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
@@ -107,9 +76,9 @@ TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
     writeFile("Anna", original);
 
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
 
     Bytes expected = original;
     expected[0] = 8;
@@ -120,39 +89,39 @@ TEST_F(PlayerRecordTest, TwoDrillsOfOneChildAddTheirResults) {
     writeFile("Anna", recordBytes(7, "Anna"));
     PlayerFile first;
     PlayerFile second;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, first, "Anna"));
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, second, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(first, "Anna").done());
+    ASSERT_TRUE(player_record::readPlayerRecord(second, "Anna").done());
     first.addExcellentResult();
     first.addExcellentResult();
     second.addExcellentResult();
-    mathdrill::savePlayerRecord(console, first);
-    mathdrill::savePlayerRecord(console, second);
+    EXPECT_TRUE(player_record::savePlayerRecord(first).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(second).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(10, "Anna"));
 }
 
 TEST_F(PlayerRecordTest, ASaveOverARecordDamagedMeanwhileWritesTheRunsRecord) {
     writeFile("Anna", recordBytes(7, "Anna"));
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
     writeFile("Anna", Bytes(5, 0xEE));  // shorter than a record
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
 
     Bytes foreign(23, 0);  // a name length of 0: not a record
     foreign[0] = 40;
     writeFile("Anna", foreign);
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
 }
 
 TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
     writeFile("Anna", recordBytes(32766, "Anna"));
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     for (int i = 0; i < 3; ++i) file.addExcellentResult();
     EXPECT_EQ(file.excellentCount(), 32767);
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(32767, "Anna"));
 }
 
@@ -163,36 +132,14 @@ TEST(Balance, WrittenWithTwoDecimalsInFourColumnsNeverCut) {
         {32767, "6553.40"}, {-32768, "-6553.60"},
     };
     for (const auto& [count, text] : cases) {
-        EXPECT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), text) << count;
+        EXPECT_EQ(player_record::balanceText(static_cast<std::int16_t>(count)), text) << count;
     }
     // Whole pennies give what count ÷ 10 × 2 in floating point gives, for every count.
     for (int count = INT16_MIN; count <= INT16_MAX; ++count) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "%4.2f", count / 10.0 * 2);
-        ASSERT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), expected) << count;
+        ASSERT_EQ(player_record::balanceText(static_cast<std::int16_t>(count)), expected) << count;
     }
-}
-
-TEST_F(PlayerRecordTest, BalanceBoxAtColumnSixtyRowTwo) {
-    PlayerFile file;
-    file.record.excellentCount = 50;
-    console.gotoXY(55, 2);
-    console.writeText(std::string(25, 'x'));
-    console.textColor(console::Red);
-    console.gotoXY(7, 9);
-    mathdrill::drawBalanceBox(console, file, Language::Finnish);
-    const std::string margin(54, ' ');
-    EXPECT_EQ(console.screen().rowText(2), margin + "xxxxx10.00 MARKKAA !    x");
-
-    file.record.excellentCount = 0;
-    mathdrill::drawBalanceBox(console, file, Language::English);
-    const console::Screen& screen = console.screen();
-    EXPECT_EQ(screen.rowText(2), margin + "xxxxx0.00 !" + std::string(13, ' ') + "x");
-    EXPECT_EQ(screen.cell(60, 2).foreground, console::Red);
-    EXPECT_EQ(screen.cell(78, 2).foreground, console::Red) << "blanked in the current colour";
-    EXPECT_EQ(screen.cell(79, 2).byte, 'x');
-    EXPECT_EQ(screen.cursorX, 7);
-    EXPECT_EQ(screen.cursorY, 9);
 }
 
 TEST_F(PlayerRecordTest, NameChecks) {
@@ -229,7 +176,7 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"pitka", NameCheck::NotARecord},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(mathdrill::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
+        EXPECT_EQ(player_record::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
     }
 }
 
@@ -237,24 +184,23 @@ TEST_F(PlayerRecordTest, PlayerFileExists) {
     std::filesystem::create_directory("kansio");
     ASSERT_EQ(::mkfifo("putki", 0600), 0);
     writeFile("Anna", recordBytes(7, "Anna"));
-    EXPECT_TRUE(mathdrill::playerFileExists("Anna"));
-    EXPECT_FALSE(mathdrill::playerFileExists(""));
-    EXPECT_FALSE(mathdrill::playerFileExists("Uusi"));
-    EXPECT_FALSE(mathdrill::playerFileExists("kansio"));
-    EXPECT_FALSE(mathdrill::playerFileExists("putki"));
+    EXPECT_TRUE(player_record::playerFileExists("Anna"));
+    EXPECT_FALSE(player_record::playerFileExists(""));
+    EXPECT_FALSE(player_record::playerFileExists("Uusi"));
+    EXPECT_FALSE(player_record::playerFileExists("kansio"));
+    EXPECT_FALSE(player_record::playerFileExists("putki"));
     EXPECT_FALSE(drill_test::exists("Uusi"));
 }
 
-TEST_F(PlayerRecordTest, AFileShorterThanARecordEndsTheRunWithError100AndStaysAsItWas) {
+TEST_F(PlayerRecordTest, AFileShorterThanARecordFailsWithError100AndStaysAsItWas) {
     for (const Bytes& contents : {Bytes{}, Bytes(22, 0x01)}) {
         writeFile("Anna", contents);
-        ASSERT_TRUE(mathdrill::playerFileExists("Anna"));
-        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
-            PlayerFile file;
-            (void)mathdrill::loadPlayerRecord(c, file, "Anna", Language::Finnish);
-        });
-        EXPECT_EQ(exitCode, 100);
-        EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+        ASSERT_TRUE(player_record::playerFileExists("Anna"));
+        PlayerFile file;
+        const FileResult result = player_record::readPlayerRecord(file, "Anna");
+        EXPECT_TRUE(result.failed());
+        EXPECT_EQ(result.errorNumber, 100);
+        EXPECT_EQ(file.fileName, "") << "nothing is bound";
         EXPECT_EQ(readFile("Anna"), contents);
     }
 }
@@ -267,11 +213,9 @@ TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
-            PlayerFile file;
-            mathdrill::createPlayerRecord(c, file, "Anna");
-        });
-        ::_exit(report.starts_with("Runtime error 101 at ") ? exitCode : 1);
+        PlayerFile file;
+        const FileResult result = player_record::createPlayerRecord(file, "Anna");
+        ::_exit(result.failed() ? result.errorNumber : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -282,11 +226,11 @@ TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
 
 TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Anna");
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna").done());
     std::filesystem::remove("Anna");
-    const auto [exitCode, report] =
-        runOnMemoryHost([&file](console::Console& c) { mathdrill::savePlayerRecord(c, file); });
-    EXPECT_EQ(exitCode, console::ErrorFileNotFound);
+    const FileResult result = player_record::savePlayerRecord(file);
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
 }
 

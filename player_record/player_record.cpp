@@ -1,5 +1,5 @@
-// The player record file: name checks, load, create, save and the balance box.
-#include "mathdrill/player_record.h"
+// The player record file: name checks, load, create, save and the balance.
+#include "player_record/player_record.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,7 +15,7 @@
 #include "console/console.h"
 #include "console/cp437.h"
 
-namespace mathdrill {
+namespace player_record {
 namespace {
 
 // Opened without following a link, without blocking on a FIFO and without taking a terminal
@@ -68,10 +68,13 @@ long nameLimit() {
     return limit > 0 ? limit : NAME_MAX;
 }
 
-void closeOrFail(console::Console& console, FileDescriptor& fd) {
-    if (const int error = fd.close(); error != 0) {
-        console.runtimeError(console::errorNumberFromErrno(error));
-    }
+FileResult failed(int errorNumber) { return {FileResult::Status::Failed, errorNumber, {}}; }
+FileResult failedWithErrno(int error) { return failed(console::errorNumberFromErrno(error)); }
+FileResult notARecord() { return {FileResult::Status::NotARecord, 0, {}}; }
+
+FileResult closed(FileDescriptor& fd) {
+    if (const int error = fd.close(); error != 0) return failedWithErrno(error);
+    return {};
 }
 
 std::int16_t saturatedSum(int count, int earned) {
@@ -150,11 +153,6 @@ NameCheck checkPlayerName(std::string_view name) {
     return isSoundRecord(decodeRecord(bytes)) ? NameCheck::Usable : NameCheck::NotARecord;
 }
 
-std::string_view nameRefusal(Language language) {
-    return language == Language::Finnish ? "tällä nimellä ei voi pelata, keksi toinen nimi!"_cp
-                                         : "you can't use that name, please choose another one!"_cp;
-}
-
 std::int16_t PlayerFile::excellentCount() const {
     return saturatedSum(record.excellentCount, earned);
 }
@@ -168,61 +166,34 @@ bool playerFileExists(std::string_view name) {
     return fd.close() == 0 && regular;
 }
 
-bool readPlayerRecord(console::Console& console, PlayerFile& file, std::string_view name) {
+FileResult readPlayerRecord(PlayerFile& file, std::string_view name) {
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.isOpen()) console.runtimeError(console::errorNumberFromErrno(errno));
-    if (!isRegularFile(fd.get())) return false;
+    if (!fd.isOpen()) return failedWithErrno(errno);
+    if (!isRegularFile(fd.get())) return notARecord();
 
     std::array<unsigned char, RecordSize> bytes{};
     if (readRecordBytes(fd.get(), bytes) != static_cast<ssize_t>(RecordSize)) {
-        console.runtimeError(console::ErrorShortRead);
+        return failed(console::ErrorShortRead);
     }
     const PlayerRecord record = decodeRecord(bytes);
-    if (!isSoundRecord(record)) return false;
-    closeOrFail(console, fd);
+    if (!isSoundRecord(record)) return notARecord();
+    if (FileResult result = closed(fd); result.failed()) return result;
 
     file.fileName = fileName;
     file.record = record;
     file.earned = 0;
-    return true;
+    return {};
 }
 
-void writeGreeting(console::Console& console, const PlayerFile& file, Language language) {
-    const std::int16_t count = file.excellentCount();
-    console.writeText(file.record.playerName());
-    if (language == Language::Finnish) {
-        console.writeText(", sinulla on jo: "_cp);
-        console.writeText(int{count});
-        console.writeLine(" hienoa tulosta!"_cp);
-        console.writeText("\"PANKISSA\" on jo : "_cp);
-        console.writeText(balanceText(count));
-        console.writeLine(" markkaa!!"_cp);
-    } else {
-        console.writeText(", You have already got: "_cp);
-        console.writeText(int{count});
-        console.writeLine(" fine results!"_cp);
-        console.writeText("\"in \"BANK\" : "_cp);
-        console.writeText(balanceText(count));
-        console.writeLine(" !!"_cp);
-    }
-}
-
-bool loadPlayerRecord(console::Console& console, PlayerFile& file, std::string_view name,
-                      Language language) {
-    if (!readPlayerRecord(console, file, name)) return false;
-    writeGreeting(console, file, language);
-    return true;
-}
-
-void createPlayerRecord(console::Console& console, PlayerFile& file, std::string_view name) {
+FileResult createPlayerRecord(PlayerFile& file, std::string_view name) {
     PlayerRecord record;
     record.nameLength = static_cast<std::uint8_t>(std::min(name.size(), NameCapacity));
     std::copy_n(name.begin(), record.nameLength, record.nameBytes.begin());
 
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | SafeOpenFlags, 0666));
-    if (!fd.isOpen()) console.runtimeError(console::errorNumberFromErrno(errno));
+    if (!fd.isOpen()) return failedWithErrno(errno);
 
     const auto bytes = encodeRecord(record);
     const bool written = ::write(fd.get(), bytes.data(), bytes.size()) ==
@@ -239,18 +210,19 @@ void createPlayerRecord(console::Console& console, PlayerFile& file, std::string
             ::unlink(fileName.c_str());
         }
         fd.close();
-        console.runtimeError(console::ErrorShortWrite);
+        return failed(console::ErrorShortWrite);
     }
-    closeOrFail(console, fd);
+    if (FileResult result = closed(fd); result.failed()) return result;
 
     file.fileName = fileName;
     file.record = record;
     file.earned = 0;
+    return {};
 }
 
-void savePlayerRecord(console::Console& console, const PlayerFile& file) {
+FileResult savePlayerRecord(const PlayerFile& file) {
     FileDescriptor fd(::open(file.fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.isOpen()) console.runtimeError(console::errorNumberFromErrno(errno));
+    if (!fd.isOpen()) return failedWithErrno(errno);
     // The lock is released by the close. Another drill of the same child saves either wholly
     // before or wholly after this one, so each adds its earnings to what the other left.
     while (::flock(fd.get(), LOCK_EX) != 0) {
@@ -268,20 +240,9 @@ void savePlayerRecord(console::Console& console, const PlayerFile& file) {
     const auto bytes = encodeRecord(record);
     if (::pwrite(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
         ::fsync(fd.get()) != 0) {
-        console.runtimeError(console::ErrorShortWrite);
+        return failed(console::ErrorShortWrite);
     }
-    closeOrFail(console, fd);
+    return closed(fd);
 }
 
-void drawBalanceBox(console::Console& console, const PlayerFile& file, Language language) {
-    const int column = console.whereX();
-    const int row = console.whereY();
-    console.gotoXY(60, 2);
-    console.writeText(std::string(19, ' '));
-    console.gotoXY(60, 2);
-    console.writeText(balanceText(file.excellentCount()));
-    console.writeText(language == Language::Finnish ? " MARKKAA !"_cp : " !"_cp);
-    console.gotoXY(column, row);
-}
-
-}  // namespace mathdrill
+}  // namespace player_record

@@ -8,16 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/language.h"
-
-namespace console {
-class Console;
-}
-
-namespace mathdrill {
-
-// Both drills start in Finnish; mathdrill may switch to English once.
-using Language = console::Language;
+namespace player_record {
 
 inline constexpr std::size_t RecordSize = 23;
 inline constexpr std::size_t NameCapacity = 20;
@@ -56,8 +47,6 @@ enum class NameCheck {
 };
 // name is the typed text in code page 437. Never fails and leaves no error behind.
 NameCheck checkPlayerName(std::string_view name);
-// The message that refuses a name which is neither Usable nor Empty.
-std::string_view nameRefusal(Language language);
 
 // The UTF-8 file name of a typed name: the child's other files are named that way too.
 std::string recordFileName(std::string_view name);
@@ -74,32 +63,37 @@ struct PlayerFile {
     void addExcellentResult() { ++earned; }
 };
 
+// The outcome of a file operation on a record. Failed carries the run-time error number that
+// ends the program and a line for the parent that says what failed; NotARecord means the file
+// is there but is not a player record, and it has been left exactly as it was.
+struct FileResult {
+    enum class Status { Done, NotARecord, Failed };
+    Status status = Status::Done;
+    int errorNumber = 0;  // for Failed
+    std::string detail;   // for Failed: "cannot create 'Anna' in /home/x: Permission denied"
+
+    bool done() const { return status == Status::Done; }
+    bool notARecord() const { return status == Status::NotARecord; }
+    bool failed() const { return status == Status::Failed; }
+};
+
 // True when the name is not empty and names a regular file that can be opened for reading and
 // writing. Never fails and leaves no error behind.
 bool playerFileExists(std::string_view name);
 
-// Reads the record of the existing file `name` into file and binds it. False, with nothing
-// bound, when the file turns out not to hold a record (see NameCheck::NotARecord). A file
-// shorter than a record ends the program with error 100; a failed open with its error number.
-[[nodiscard]] bool readPlayerRecord(console::Console& console, PlayerFile& file,
-                                    std::string_view name);
-// The two greeting lines for a loaded record, with its stored name, count and balance.
-void writeGreeting(console::Console& console, const PlayerFile& file, Language language);
-// readPlayerRecord, then writeGreeting when the record was read.
-[[nodiscard]] bool loadPlayerRecord(console::Console& console, PlayerFile& file,
-                                    std::string_view name, Language language);
+// Reads the record of the existing file `name` into file and binds it. NotARecord, with
+// nothing bound, when the file turns out not to hold a record (see NameCheck::NotARecord). A
+// file shorter than a record fails with error 100; a failed open with its error number.
+FileResult readPlayerRecord(PlayerFile& file, std::string_view name);
 
 // A new record with count 0 and the name cut to 20 characters, written to a new or emptied
-// file of the whole name. A failed write removes the file again and ends the program with
-// error 101, so that the name is not left with a short file.
-void createPlayerRecord(console::Console& console, PlayerFile& file, std::string_view name);
+// file of the whole name. A failed write removes the file again (error 101), so that the name
+// is not left with a short file.
+FileResult createPlayerRecord(PlayerFile& file, std::string_view name);
 
 // Writes the record back over the file's first 23 bytes, under an exclusive lock, with the
 // count the file holds now plus this run's earnings: two drills of one child add up. A failure
-// ends the program with a run-time error report and leaves the old contents.
-void savePlayerRecord(console::Console& console, const PlayerFile& file);
+// leaves the old contents.
+FileResult savePlayerRecord(const PlayerFile& file);
 
-// Redraws the balance at column 60, row 2 in the current colour and puts the cursor back.
-void drawBalanceBox(console::Console& console, const PlayerFile& file, Language language);
-
-}  // namespace mathdrill
+}  // namespace player_record
