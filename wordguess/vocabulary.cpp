@@ -214,6 +214,21 @@ bool appendWord(Vocabulary& vocabulary, std::string_view word) {
     return true;
 }
 
+bool removeWord(Vocabulary& vocabulary, std::string_view word) {
+    const int count = std::clamp(vocabulary.wordCount(), 0, MaxWords);
+    for (int k = 1; k <= count; ++k) {
+        if (!vocabulary.slots[static_cast<std::size_t>(k)].holds(word)) continue;
+        for (int next = k + 1; next <= count; ++next) {
+            vocabulary.slots[static_cast<std::size_t>(next - 1)] =
+                vocabulary.slots[static_cast<std::size_t>(next)];
+        }
+        vocabulary.setWordCount(count - 1);
+        blankSlots(vocabulary, count);
+        return true;
+    }
+    return false;
+}
+
 char normaliseChar(char character) {
     const auto byte = static_cast<unsigned char>(character);
     if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
@@ -267,8 +282,8 @@ FileResult createVocabularyFile() {
     return {};
 }
 
-FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
-                          const std::function<void()>& betweenLockAttempts) {
+FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change,
+                            const std::function<void()>& betweenLockAttempts) {
     auto directory = fileio::openDirectory(".");
     if (!directory) return failed(directory.error());
     if (fileio::Status locked =
@@ -279,8 +294,8 @@ FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
     auto current = openLockedVocabulary(directory->get(), betweenLockAttempts);
     if (!current) return failed(current.error());
 
-    Vocabulary merged = vocabulary;
-    int wordsLeftOut = 0;
+    Vocabulary record = emptyVocabulary();
+    bool fromFile = false;
     if (*current) {
         const FileContent content = readContent(**current);
         switch (content.kind) {
@@ -291,13 +306,14 @@ FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
         case FileContent::Kind::Empty:
             break;
         case FileContent::Kind::Sound:
-            merged = content.vocabulary;
-            wordsLeftOut = mergeWords(merged, vocabulary, addedFrom);
+            record = content.vocabulary;
+            fromFile = true;
             break;
         }
     }
+    if (!change(record, fromFile)) return {};
 
-    const auto bytes = toBytes(merged);
+    const auto bytes = toBytes(record);
     fileio::Status saved;
     if (*current && mustWriteInPlace(directory->get(), (*current)->get())) {
         // The record has a fixed size, so this never shortens the file.
@@ -310,8 +326,26 @@ FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
         saved = fileio::replaceByRename(directory->get(), VocabularyFileName, bytes, mode);
     }
     if (!saved) return failed(saved.error());
+    return {};
+}
+
+FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
+                          const std::function<void()>& betweenLockAttempts) {
+    Vocabulary merged;
+    int wordsLeftOut = 0;
+    FileResult result = changeVocabulary(
+        [&](Vocabulary& record, bool fromFile) {
+            if (fromFile) {
+                wordsLeftOut = mergeWords(record, vocabulary, addedFrom);
+            } else {
+                record = vocabulary;
+            }
+            merged = record;
+            return true;
+        },
+        betweenLockAttempts);
+    if (!result.done()) return result;
     vocabulary = merged;
-    FileResult result;
     result.wordsLeftOut = wordsLeftOut;
     return result;
 }

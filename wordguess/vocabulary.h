@@ -70,6 +70,11 @@ bool containsWord(const Vocabulary& vocabulary, std::string_view word);
 // nothing changed, when all 200 slots are taken.
 bool appendWord(Vocabulary& vocabulary, std::string_view word);
 
+// Takes `word` out of slots 1 … wordCount: the words behind it move up one slot each, in
+// their order, and the slot freed at the end gets the blank slot text. False, with nothing
+// changed, when no slot holds it.
+bool removeWord(Vocabulary& vocabulary, std::string_view word);
+
 // "a" … "z" become capitals, then "ä" becomes "Ä" and "ö" becomes "Ö"; every other
 // character, "å" and the accented letters included, stays as it is.
 char normaliseChar(char character);
@@ -109,6 +114,13 @@ FileResult createVocabularyFile();
 
 // Waits briefly between two attempts at a lock that another copy of the program holds.
 void waitForLock();
+
+// Reads `sanat` again under an exclusive lock on the directory and on the file, lets
+// change edit its record (the file's record with fromFile true; emptyVocabulary() for a
+// missing or empty file), and saves the result as saveVocabulary does, unless change
+// gives false. A damaged file is neither given to change nor written (Damaged).
+FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fromFile)>& change,
+                            const std::function<void()>& betweenLockAttempts = waitForLock);
 
 // Saves vocabulary over `sanat` without ever leaving a short file, and without losing the
 // words another copy of the program saved in the meantime. Under an exclusive lock on the
