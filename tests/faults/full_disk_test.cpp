@@ -33,6 +33,20 @@ void expectRuntimeError(PtySession& session, int number) {
     expectTerminalHandedBack(session);
 }
 
+// The word game also names on standard error the file, the folder and why.
+void expectRuntimeErrorSaying(PtySession& session, int number, const Directory& directory,
+                              const std::string& what, const std::string& reason) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
+                  number);
+    EXPECT_EQ(session.waitExit(), number) << session.standardError();
+    EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
+        << "standard output: " << session.standardOutput();
+    EXPECT_EQ(session.standardError(), "wordguess: cannot " + what + " in " +
+                                           directory.path() + ": " + reason + "\n");
+    expectTerminalHandedBack(session);
+}
+
 harness::Options withoutFileSpace(const Directory& directory) {
     harness::Options options = in(directory);
     options.resourceLimits = {{RLIMIT_FSIZE, 0}};
@@ -56,12 +70,11 @@ void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
 }
 
-// Word entry with one new word, then the end word: the save.
+// Word entry with one new word, which is saved as soon as it is accepted.
 void addAWord(PtySession& game) {
     waitForMainMenu(game);
     typeAndCount(game, "L", "\"loppu\" lopettaa", 1);
-    typeAndCount(game, "hevonen", "\"loppu\" lopettaa", 2);
-    game.type("loppu\r");
+    game.type("hevonen\r");
 }
 
 TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
@@ -89,7 +102,7 @@ TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), withoutFileSpace(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeErrorSaying(game, 101, directory, "write 'sanat'", "File too large");
     EXPECT_EQ(directory.snapshot(), before) << "no temporary file is left either";
 }
 
@@ -137,7 +150,7 @@ TEST_F(FullFileSystem, AVocabularyThatFindsNoRoomIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), in(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeErrorSaying(game, 101, directory, "write 'sanat'", "No space left on device");
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -187,15 +200,26 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     EXPECT_EQ(directory.snapshot(), before);
 }
 
-TEST_F(ReadOnlyDirectory, AWritableVocabularyIsLoadedButItsSaveIsAccessDenied) {
-    // The save writes a new file beside `sanat` and renames it, which the directory refuses.
+TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
+    // No new file may be made beside `sanat`, so the words are written into it.
     directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
     ::chmod((directory / "sanat").c_str(), 0666);
-    const Snapshot before = directory.snapshot();
+    struct stat before {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &before), 0);
     PtySession game(programPath("wordguess"), options());
     addAWord(game);
-    expectRuntimeError(game, 5);
-    EXPECT_EQ(directory.snapshot(), before);
+    waitUntil(game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
+    game.type("loppu\r");
+    waitForMainMenu(game);
+    game.type("q\r");
+    EXPECT_EQ(game.waitExit(), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+    Snapshot expected;
+    expected["sanat"] = {Entry::Kind::File, vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}), 0666};
+    EXPECT_EQ(directory.snapshot(), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
@@ -210,7 +234,7 @@ TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
     game.type("L\r");
     waitForMainMenu(game);
     game.type("L\r");
-    expectRuntimeError(game, 5);
+    expectRuntimeErrorSaying(game, 5, directory, "open 'sanat'", "Permission denied");
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -146,8 +146,8 @@ TEST_F(WordEntry, ADamagedFileIsReportedAndLeftAsItIs) {
     EXPECT_EQ(readFile("sanat"), damaged);
 }
 
-TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
-    // A first visit leaves the empty file it created, which later loads as no words.
+TEST_F(WordEntry, AStopBeforeTheEndWordKeepsEveryAcceptedWord) {
+    // Each word is saved as it is accepted; the end word is not needed for that.
     for (const auto stop : {console::StopRequest::Break, console::StopRequest::HangUp,
                             console::StopRequest::Terminate}) {
         SCOPED_TRACE(static_cast<int>(stop));
@@ -158,19 +158,22 @@ TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
             addWords(console, Language::Finnish, vocabulary);
         });
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_EQ(readFile("sanat"), "");
+        EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA"}));
+        vocabulary = emptyVocabulary();
     }
+    std::filesystem::remove("sanat");
     EXPECT_EQ(visit({"loppu"}).exitCode, 0);
     EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
 
-    // A later visit leaves the file as it was.
-    console::MemoryHost host(typed({"hevonen"}));
+    // A later visit adds to the file what it accepted.
+    // A half-typed line is not a word yet.
+    console::MemoryHost host(typed({"hevonen"}) + "lehm");
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     const auto run = runDialogue(host, [&](console::Console& console) {
         addWords(console, Language::Finnish, vocabulary);
     });
     EXPECT_EQ(run.exitCode, console::ExitBreak);
-    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
+    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU", "HEVONEN"}));
 }
 
 // Keys in two batches, with `meanwhile` run between them as another copy of the program
