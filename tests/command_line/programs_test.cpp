@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,33 @@ TEST(ProgramOptions, QuietOpensNoSpeakerAtAll) {
             EXPECT_FALSE(std::filesystem::exists(folder / "tones.raw"));
         }
     }
+}
+
+// A file step that fails ends the program with the run-time error report on standard output
+// as always, and after it a line on standard error that names the file, the folder and the
+// reason. A folder the program may not write shows it; root may write anywhere, so the
+// program runs as another user.
+void expectTheFailedStepNamed(const char* program, const char* firstPrompt, const char* keys,
+                              const char* file) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    ScratchFolder folder;  // root's, and only root may write in it
+    harness::Options options;
+    options.args = {"-C", folder.path()};
+    options.userId = 65534;
+    options.groupId = 65534;
+    PtySession session(programPath(program), options);
+    ASSERT_TRUE(session.waitForText(firstPrompt));
+    session.type(keys);
+    EXPECT_EQ(session.waitExit(), 5);
+    EXPECT_TRUE(std::regex_match(session.standardOutput(),
+                                 std::regex("Runtime error 005 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+        << session.standardOutput();
+    EXPECT_EQ(session.standardError(), std::string(program) + ": cannot create '" + file + "' in " +
+                                           folder.path() + ": Permission denied\n");
+}
+
+TEST(ProgramOptions, AWordListThatCannotBeMadeIsNamedWithItsFolder) {
+    expectTheFailedStepNamed("wordguess", "english ?", "L\r", "sanat");
 }
 
 }  // namespace
