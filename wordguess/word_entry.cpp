@@ -53,7 +53,9 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
 
     // Whatever the file held in its free slots, they are blank again before any word is
     // stored, so that a stored word has spaces behind it.
+    // The words of this visit start at addedFrom; those from unsavedFrom on are not saved yet.
     const int addedFrom = vocabulary.wordCount() + 1;
+    int unsavedFrom = addedFrom;
     blankSlots(vocabulary, addedFrom);
 
     for (;;) {
@@ -73,8 +75,9 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
         } else if (!endWord) {
             // Each accepted word is kept at once, so that a run cut short loses none of
             // them. The save also brings in the words another copy has saved meanwhile.
-            const FileResult saved = save(console, vocabulary, vocabulary.wordCount());
+            const FileResult saved = save(console, vocabulary, unsavedFrom);
             guard(console, saved);
+            unsavedFrom = vocabulary.wordCount() + 1;
             if (saved.damaged()) {
                 noticeAndWait(console, text, text.fileDamaged);
                 return;
@@ -89,7 +92,8 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
     }
 
     // Also when nothing is new: the visit ends with the whole record saved, its free
-    // slots blank.
+    // slots blank, and with every word of the visit in it, even one that something else
+    // took out of the file meanwhile.
     const FileResult saved = save(console, vocabulary, addedFrom);
     guard(console, saved);
     if (saved.damaged()) {

@@ -22,28 +22,15 @@ using harness::PtySession;
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 
-void expectRuntimeError(PtySession& session, int number) {
+// error: what the program writes on standard error, the line that says what failed.
+void expectRuntimeError(PtySession& session, int number, const std::string& error = "") {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
                   number);
     EXPECT_EQ(session.waitExit(), number) << session.standardError();
     EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
         << "standard output: " << session.standardOutput();
-    EXPECT_EQ(session.standardError(), "");
-    expectTerminalHandedBack(session);
-}
-
-// The word game also names on standard error the file, the folder and why.
-void expectRuntimeErrorSaying(PtySession& session, int number, const Directory& directory,
-                              const std::string& what, const std::string& reason) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
-                  number);
-    EXPECT_EQ(session.waitExit(), number) << session.standardError();
-    EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
-        << "standard output: " << session.standardOutput();
-    EXPECT_EQ(session.standardError(), "wordguess: cannot " + what + " in " +
-                                           directory.path() + ": " + reason + "\n");
+    EXPECT_EQ(session.standardError(), error);
     expectTerminalHandedBack(session);
 }
 
@@ -77,6 +64,12 @@ void addAWord(PtySession& game) {
     game.type("hevonen\r");
 }
 
+// The line wordguess writes on standard error when a step on `sanat` failed.
+std::string vocabularyFailure(const Directory& directory, const std::string& verb,
+                              const std::string& reason) {
+    return "wordguess: cannot " + verb + " 'sanat' in " + directory.path() + ": " + reason + "\n";
+}
+
 TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     Directory directory;
     PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
@@ -102,7 +95,7 @@ TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), withoutFileSpace(directory));
     addAWord(game);
-    expectRuntimeErrorSaying(game, 101, directory, "write 'sanat'", "File too large");
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before) << "no temporary file is left either";
 }
 
@@ -150,7 +143,7 @@ TEST_F(FullFileSystem, AVocabularyThatFindsNoRoomIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), in(directory));
     addAWord(game);
-    expectRuntimeErrorSaying(game, 101, directory, "write 'sanat'", "No space left on device");
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -234,7 +227,7 @@ TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
     game.type("L\r");
     waitForMainMenu(game);
     game.type("L\r");
-    expectRuntimeErrorSaying(game, 5, directory, "open 'sanat'", "Permission denied");
+    expectRuntimeError(game, 5, vocabularyFailure(directory, "open", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         OwnershipCase{"AnotherGroupsFile", Nobody, 0, 0777},
         // A sticky shared folder, where nobody may not rename over root's file.
         OwnershipCase{"AFileInAStickyFolder", 0, 0, 01777}),
-    [](const ::testing::TestParamInfo<OwnershipCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OwnershipCase>& test) { return std::string(test.param.name); });
 
 TEST(SharedVocabulary, TheMergeWritesFreshSlotsWhateverTheFileHeldThere) {
     // Another program left bytes behind the words and in the free slots.

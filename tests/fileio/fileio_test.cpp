@@ -233,21 +233,6 @@ TEST_F(FileIoTest, CreateCompleteKeepsTheUmask) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST_F(FileIoTest, SavesInAFolderThatMayNotBeWrittenFailWithoutTrace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
-    writeFile("sanat", "old");
-    ::chmod(".", 0555);
-    const fileio::Status renamed = fileio::replaceByRename(dir(), "sanat", bytesOf("new"));
-    const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("new"));
-    ::chmod(".", 0755);
-    ASSERT_FALSE(renamed);
-    EXPECT_EQ(renamed.error().step, Step::Create);
-    EXPECT_EQ(renamed.error().errnoValue, EACCES);
-    ASSERT_FALSE(created);
-    EXPECT_EQ(readFile("sanat"), "old");
-    EXPECT_EQ(namesIn("."), std::set<std::string>{"sanat"});
-}
-
 // Runs `body` in a child process, so that a limit it sets stays there; its exit code.
 template <typename Body>
 int inChild(Body body) {
@@ -256,6 +241,30 @@ int inChild(Body body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(FileIoTest, SavesInAFolderThatMayNotBeWrittenFailWithoutTrace) {
+    writeFile("sanat", "old");
+    ::chmod("sanat", 0666);
+    ::chmod(".", 0555);
+    // Root may write any folder: the saves then run as nobody.
+    const int code = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 90;
+        const fileio::Status renamed = fileio::replaceByRename(dir(), "sanat", bytesOf("new"));
+        if (renamed || renamed.error().step != Step::Create || renamed.error().errnoValue != EACCES) {
+            return 91;
+        }
+        const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("new"));
+        if (created || created.error().errorNumber() != 5) return 92;
+        // The file itself may still be written where it lies.
+        auto file = fileio::openRegularFile(dir(), "sanat", O_RDWR);
+        if (!file || !fileio::writeInPlace(file->get(), bytesOf("NEW"), 0, "sanat")) return 93;
+        return 0;
+    });
+    ::chmod(".", 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile("sanat"), "NEW");
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"sanat"});
 }
 
 TEST_F(FileIoTest, AWriteOverTheFileSizeLimitWritesNothing) {
