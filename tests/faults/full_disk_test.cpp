@@ -22,21 +22,28 @@ using harness::PtySession;
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 
-void expectRuntimeError(PtySession& session, int number) {
+// error: what the program writes on standard error, the line that says what failed.
+void expectRuntimeError(PtySession& session, int number, const std::string& error = "") {
     char expected[64];
     std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
                   number);
     EXPECT_EQ(session.waitExit(), number) << session.standardError();
     EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
         << "standard output: " << session.standardOutput();
-    EXPECT_EQ(session.standardError(), "");
+    EXPECT_EQ(session.standardError(), error);
     expectTerminalHandedBack(session);
 }
 
-harness::Options withoutFileSpace(const Directory& directory) {
+harness::Options withoutFileSpace(const Directory& directory, rlim_t fileSizeLimit = 0) {
     harness::Options options = in(directory);
-    options.resourceLimits = {{RLIMIT_FSIZE, 0}};
+    options.resourceLimits = {{RLIMIT_FSIZE, fileSizeLimit}};
     return options;
+}
+
+// The line a drill writes on standard error when a step on the record `name` failed.
+std::string recordFailure(const Directory& directory, const std::string& program,
+                          const std::string& verb, const std::string& reason) {
+    return program + ": cannot " + verb + " 'Anna' in " + directory.path() + ": " + reason + "\n";
 }
 
 harness::Options asNobody(const Directory& directory) {
@@ -46,11 +53,16 @@ harness::Options asNobody(const Directory& directory) {
     return options;
 }
 
-// One set of five right answers in mathdrill-fi, then "e": the closing and the save.
-void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+// One set of five right answers in mathdrill-fi: the excellent result is saved at once.
+void playAnExcellentSet(PtySession& drill) {
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     for (int problem = 1; problem <= 5; ++problem) answer(drill);
+}
+
+// An excellent set in mathdrill-fi, then "e": the closing.
+void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+    playAnExcellentSet(drill);
     waitFor(drill, "VIELÄKÖ JATKAT? K/E ?");
     drill.type("e\r");
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
@@ -69,17 +81,19 @@ TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101, recordFailure(directory, "mathdrill", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
-TEST(FileSizeLimit, ASaveThatCannotBeWrittenIsReportedAndKeepsTheRecord) {
+TEST(FileSizeLimit, ASaveThatCannotBeWrittenWholeWritesNothing) {
+    // 22 bytes of room for a 23-byte record: not one byte of it is written.
     Directory directory;
     directory.write("Anna", playerRecord(4, "Anna"));
     const Snapshot before = directory.snapshot();
-    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory));
-    finishFinnishDrillWithAnExcellentSet(drill);
-    expectRuntimeError(drill, 101);
+    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory, 22));
+    playAnExcellentSet(drill);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill-fi", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -127,7 +141,8 @@ TEST_F(FullFileSystem, ANewRecordIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), in(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill", "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -172,7 +187,8 @@ TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
@@ -183,7 +199,8 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -26,6 +26,9 @@ using player_record::RecordSize;
 
 constexpr const char* Name = "Anna";
 
+// Nothing else holds the lock here.
+const std::function<void()> noWait = [] {};
+
 std::int16_t countOf(std::string_view bytes) {
     return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
                                      (static_cast<unsigned char>(bytes[1]) << 8));
@@ -83,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player_record::FileResult saved;
     if (loaded) {
         for (int i = 0; i < earned; ++i) file.addExcellentResult();
-        saved = player_record::savePlayerRecord(file);
+        saved = player_record::savePlayerRecord(file, noWait);
     }
     const std::string after = fuzz::readFile(Name);
 

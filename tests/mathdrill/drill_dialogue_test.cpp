@@ -222,13 +222,13 @@ TEST_F(DrillDialogueTest, UnusableNamesAreAskedAgainAndNothingIsTouched) {
     EXPECT_EQ(readFile("Anna"), recordBytes(0, "Anna"));
 }
 
-TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetLeavesTheRecordAsLoaded) {
+TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetKeepsTheExcellentSetBeforeIt) {
     writeFile("Anna", recordBytes(4, "Anna"));
     host.keys("Anna\r").keys("1\r").rightSet(5).keys("k\r").right().right();
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     std::string report;
     EXPECT_EQ(console::runProgram(host, mathdrill::runDrill, report), console::ExitBreak);
-    EXPECT_EQ(readFile("Anna"), recordBytes(4, "Anna"));
+    EXPECT_EQ(readFile("Anna"), recordBytes(5, "Anna"));
 }
 
 }  // namespace
