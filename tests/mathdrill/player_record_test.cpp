@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -278,7 +279,7 @@ TEST_F(PlayerRecordTest, AFileShorterThanARecordFailsWithError100AndStaysAsItWas
     }
 }
 
-TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
+TEST_F(PlayerRecordTest, ACreateThatCannotBeWrittenLeavesNoFileAndGivesError101) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -305,6 +306,49 @@ TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     EXPECT_TRUE(result.failed());
     EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
+}
+
+TEST_F(PlayerRecordTest, TheListShowsTheRecordsOfTheFolderInAlignedColumns) {
+    writeFile("Bert", recordBytes(50, "Bert"));
+    writeFile("Anna", recordBytes(7, "Anna"));
+    writeFile("\xC3\x84iti", recordBytes(0, "\x8Eiti"));
+    writeFile("sanat", Bytes(6233, 0x20));
+    writeFile("lyhyt", Bytes(5, 4));
+    writeFile("miinus", recordBytes(-1, "Anna"));
+    std::filesystem::create_directory("kansio");
+    std::filesystem::create_symlink("Anna", "linkki");
+    ASSERT_EQ(::mkfifo("putki", 0600), 0);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(player_record::listPlayerRecords(out, err), 0);
+    EXPECT_EQ(out.str(),
+              "Anna   7   1.40 mk\n"
+              "Bert  50  10.00 mk\n"
+              "\xC3\x84iti   0   0.00 mk\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayerRecordTest, AFolderThatCannotBeReadIsSaidAndGivesExitCode1) {
+    const std::string folder = std::filesystem::current_path().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Searchable but not readable, also for root once it has become nobody.
+        ::chmod(".", 0311);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = player_record::listPlayerRecords(out, err);
+        const bool said = err.str().ends_with(": cannot read '.' in " + folder +
+                                              ": Permission denied\n");
+        ::_exit(exitCode == 1 && out.str().empty() && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(".", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
