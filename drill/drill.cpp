@@ -43,23 +43,24 @@ void writeBankReport(console::Console& console, const DrillState& state, std::in
 }
 
 // The rating's text; an excellent set adds to the record, and every fifth one brings the
-// bank report.
-void writeRating(console::Console& console, DrillState& state) {
+// bank report. False when the excellent result could not be stored.
+bool writeRating(console::Console& console, DrillState& state) {
     const DrillTexts& texts = state.texts();
     switch (rateSet(state.rightAnswers)) {
         case SetRating::PracticeHarder:
             console.writeText(texts.practiceHarder);
-            return;
+            return true;
         case SetRating::BeginToLearn:
             console.textColor(console::Yellow);
             console.writeText(texts.beginToLearn);
-            return;
+            return true;
         case SetRating::Excellent:
             break;
     }
     const bool boxAfterRating = state.edition->boxAfterRating;
     console.textColor(console::Red);
     state.player.addExcellentResult();
+    const bool stored = saveRecord(console, state);
     const std::int16_t count = state.player.excellentCount();
     console.writeText(texts.excellentBefore);
     console.writeText(int{count});
@@ -70,6 +71,7 @@ void writeRating(console::Console& console, DrillState& state) {
     }
     if (count % 5 == 0) writeBankReport(console, state, count);
     if (boxAfterRating) drawBalanceBox(console, state);
+    return stored;
 }
 
 // Asks until the character read is one the edition takes; each refused character of the
@@ -99,6 +101,8 @@ bool DrillState::wantsAnotherSet() const {
 }
 
 bool isUsableName(std::string_view name) {
+    // A name of blanks alone makes a file that a parent can neither see nor back up.
+    if (name.find_first_not_of(' ') == std::string_view::npos) return false;
     return player_record::checkPlayerName(name) == player_record::NameCheck::Usable;
 }
 
@@ -116,8 +120,25 @@ bool readRecord(console::Console& console, DrillState& state) {
     return result.done();
 }
 
-void createRecord(console::Console& console, DrillState& state) {
-    guard(console, player_record::createPlayerRecord(state.player, state.nameBuffer));
+RecordOpening openRecord(console::Console& console, DrillState& state) {
+    if (!player_record::playerFileExists(state.nameBuffer)) {
+        const player_record::FileResult created =
+            player_record::createPlayerRecord(state.player, state.nameBuffer);
+        guard(console, created);
+        if (created.done()) return RecordOpening::Created;
+        // Taken: another drill of this child made the record a moment ago; that one is read.
+    }
+    return readRecord(console, state) ? RecordOpening::Loaded : RecordOpening::NotARecord;
+}
+
+bool saveRecord(console::Console& console, DrillState& state) {
+    if (state.recordLost) return false;
+    // Ctrl-C, a hang-up or SIGTERM ends the wait for another drill's lock at once.
+    const player_record::FileResult saved = player_record::savePlayerRecord(
+        state.player, [&console] { console.delayMs(20); });
+    guard(console, saved);
+    state.recordLost = !saved.done();
+    return saved.done();
 }
 
 void writeGreeting(console::Console& console, const DrillState& state) {
@@ -146,9 +167,10 @@ void drawBalanceBox(console::Console& console, const DrillState& state) {
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
     while (state.wantsAnotherSet()) {
         runSet(console, state, generate);
-        writeRating(console, state);
+        const bool stored = writeRating(console, state);
         // It ends the rating text, or gives an empty line after a bank report.
         console.writeLine();
+        if (!stored) console.writeLine(state.texts().saveRefused);
         if (state.edition->boxAfterRating) drawBalanceBox(console, state);
         askAgain(console, state);
         if (!state.wantsAnotherSet()) break;
@@ -160,7 +182,11 @@ void runSets(console::Console& console, DrillState& state, const ProblemGenerato
 void sayFarewell(console::Console& console, DrillState& state) {
     for (const std::string_view line : state.texts().farewell) console.writeLine(line);
     console.playTune(FarewellTune);
-    guard(console, player_record::savePlayerRecord(state.player));
+    // Every excellent result was stored when it was rated; only one whose save found the
+    // file replaced is left, and that file is not written.
+    if (state.player.earned > 0 && !state.recordLost && !saveRecord(console, state)) {
+        console.writeLine(state.texts().saveRefused);
+    }
 }
 
 }  // namespace drill

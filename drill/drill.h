@@ -49,6 +49,9 @@ struct DrillState {
     Problem problem;
     std::int16_t answer = 0;
     char again = 'k';
+    // The record's file was found replaced at a save: the child has been told, and nothing
+    // more is written.
+    bool recordLost = false;
 
     const DrillTexts& texts() const;
     bool wantsAnotherSet() const;
@@ -58,11 +61,17 @@ struct DrillState {
 // blanks. The empty name is left to the caller, which asks again without a word.
 bool isUsableName(std::string_view name);
 
+enum class RecordOpening { Created, Loaded, NotARecord };
+// Makes a new record for the name buffer when it names no file, or reads the existing one;
+// NotARecord when the file turns out to be something else. A failed file step ends the
+// program with the run-time error report.
+RecordOpening openRecord(console::Console& console, DrillState& state);
 // Reads the existing record of the name buffer; false when the file is no record after all.
-// A failed read ends the program with the run-time error report.
 bool readRecord(console::Console& console, DrillState& state);
-// A new record for the name buffer; a failure ends the program with the run-time error report.
-void createRecord(console::Console& console, DrillState& state);
+
+// Adds the results not yet stored to the record's file. True when they are stored; false,
+// with nothing written, when the file was replaced (the child is then told by the caller).
+bool saveRecord(console::Console& console, DrillState& state);
 
 // The two greeting lines for a loaded record: its stored name, count and balance.
 void writeGreeting(console::Console& console, const DrillState& state);
@@ -70,10 +79,11 @@ void writeGreeting(console::Console& console, const DrillState& state);
 void drawBalanceBox(console::Console& console, const DrillState& state);
 
 // Runs sets of five with generate while the again character asks for one: each set, its
-// rating and the try-again question.
+// rating and the try-again question. An excellent set is stored as soon as it is rated, so
+// that a run cut short keeps it.
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate);
 
-// The farewell lines and tune, then the record saved.
+// The farewell lines and tune, then whatever is not stored yet saved.
 void sayFarewell(console::Console& console, DrillState& state);
 
 // Ends the program with the run-time error report when result failed, named after where.

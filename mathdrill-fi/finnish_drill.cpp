@@ -41,18 +41,13 @@ void chooseName(console::Console& console, drill::DrillState& state) {
             console.skipLine();
             continue;
         }
-        const bool usable = drill::isUsableName(state.nameBuffer);
-        if (usable && !player_record::playerFileExists(state.nameBuffer)) {
+        if (drill::isUsableName(state.nameBuffer)) {
             console.writeLine();
-            // The line end stays: the first answer read skips it as white space.
-            drill::createRecord(console, state);
-            return;
-        }
-        if (usable) {
-            console.writeLine();
-            const bool loaded = drill::readRecord(console, state);
+            const drill::RecordOpening opening = drill::openRecord(console, state);
+            // A new child's line end stays: the first answer read skips it as white space.
+            if (opening == drill::RecordOpening::Created) return;
             console.skipLine();
-            if (loaded) {
+            if (opening == drill::RecordOpening::Loaded) {
                 drill::writeGreeting(console, state);
                 return;
             }

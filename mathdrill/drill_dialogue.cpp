@@ -41,16 +41,17 @@ void chooseName(console::Console& console, drill::DrillState& state) {
             continue;
         }
         console.writeLine();
-        if (!player_record::playerFileExists(state.nameBuffer)) {
-            drill::createRecord(console, state);
-            return;
+        switch (drill::openRecord(console, state)) {
+            case drill::RecordOpening::Created:
+                return;
+            case drill::RecordOpening::Loaded:
+                drill::writeGreeting(console, state);
+                return;
+            case drill::RecordOpening::NotARecord:
+                // The file changed into something that is not a record since the check.
+                console.writeLine(state.texts().nameRefusal);
+                break;
         }
-        if (drill::readRecord(console, state)) {
-            drill::writeGreeting(console, state);
-            return;
-        }
-        // The file changed into something that is not a record since the check.
-        console.writeLine(state.texts().nameRefusal);
     }
 }
 

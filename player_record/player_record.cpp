@@ -1,8 +1,7 @@
-// The player record file: name checks, load, create, save and the balance.
+// The player record file: name checks, load, create, save, the list and the balance.
 #include "player_record/player_record.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,71 +9,52 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <limits>
+#include <optional>
 
-#include "console/console.h"
 #include "console/cp437.h"
+#include "fileio/fileio.h"
 
 namespace player_record {
 namespace {
+
+using fileio::FileDescriptor;
+using fileio::Step;
 
 // Opened without following a link, without blocking on a FIFO and without taking a terminal
 // as the controlling one: a typed name must reach nothing but a plain file here.
 constexpr int SafeOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
 
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
+FileResult failed(const fileio::Error& error) {
+    return {FileResult::Status::Failed, error.errorNumber(), error.describe()};
+}
+FileResult failed(Step step, const std::string& fileName, int errnoValue) {
+    return failed(fileio::Error{step, errnoValue, fileName});
+}
+FileResult outcome(FileResult::Status status) { return {status, 0, {}}; }
 
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // Closes now; the errno of a failed close is returned, 0 on success.
-    int close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd_;
-};
-
-bool isRegularFile(int fd) {
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+bool sameFile(const struct stat& status, const PlayerFile& file) {
+    return status.st_dev == file.device && status.st_ino == file.inode;
 }
 
-// Reads up to RecordSize bytes at offset 0; the count read, or -1.
-ssize_t readRecordBytes(int fd, std::array<unsigned char, RecordSize>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t got = ::pread(fd, bytes.data() + done, bytes.size() - done,
-                                    static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return -1;
-        if (got == 0) break;
-        done += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(done);
+// The whole record at offset 0, or nothing: nullopt for a file shorter than a record.
+fileio::Result<std::optional<PlayerRecord>> readRecordAt(int fd, const std::string& fileName) {
+    std::array<char, RecordSize> bytes{};
+    const auto read = fileio::readFully(fd, bytes, 0, fileName);
+    if (!read) return read.error();
+    if (*read != RecordSize) return std::optional<PlayerRecord>{};
+    std::array<unsigned char, RecordSize> record{};
+    std::transform(bytes.begin(), bytes.end(), record.begin(),
+                   [](char byte) { return static_cast<unsigned char>(byte); });
+    return std::optional<PlayerRecord>{decodeRecord(record)};
+}
+
+std::span<const char> asChars(const std::array<unsigned char, RecordSize>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
 }
 
 long nameLimit() {
     const long limit = ::pathconf(".", _PC_NAME_MAX);
     return limit > 0 ? limit : NAME_MAX;
-}
-
-FileResult failed(int errorNumber) { return {FileResult::Status::Failed, errorNumber, {}}; }
-FileResult failedWithErrno(int error) { return failed(console::errorNumberFromErrno(error)); }
-FileResult notARecord() { return {FileResult::Status::NotARecord, 0, {}}; }
-
-FileResult closed(FileDescriptor& fd) {
-    if (const int error = fd.close(); error != 0) return failedWithErrno(error);
-    return {};
 }
 
 std::int16_t saturatedSum(int count, int earned) {
@@ -106,7 +86,13 @@ PlayerRecord decodeRecord(std::span<const unsigned char, RecordSize> bytes) {
 }
 
 bool isSoundRecord(const PlayerRecord& record) {
-    return record.nameLength >= 1 && record.nameLength <= NameCapacity;
+    if (record.excellentCount < 0) return false;
+    if (record.nameLength < 1 || record.nameLength > NameCapacity) return false;
+    return std::none_of(record.nameBytes.begin(), record.nameBytes.begin() + record.nameLength,
+                        [](char character) {
+                            const auto byte = static_cast<unsigned char>(character);
+                            return byte < 0x20 || byte == 0x7F;
+                        });
 }
 
 std::string balanceText(std::int16_t count) {
@@ -144,13 +130,11 @@ NameCheck checkPlayerName(std::string_view name) {
     if (!S_ISREG(status.st_mode)) return NameCheck::NotRegularFile;
 
     FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | SafeOpenFlags));
-    if (!fd.isOpen()) return NameCheck::Usable;
-    std::array<unsigned char, RecordSize> bytes{};
+    if (!fd.valid()) return NameCheck::Usable;
+    const auto record = readRecordAt(fd.get(), fileName);
     // A file shorter than a record is left to the load, which reports it.
-    if (readRecordBytes(fd.get(), bytes) != static_cast<ssize_t>(RecordSize)) {
-        return NameCheck::Usable;
-    }
-    return isSoundRecord(decodeRecord(bytes)) ? NameCheck::Usable : NameCheck::NotARecord;
+    if (!record || !*record) return NameCheck::Usable;
+    return isSoundRecord(**record) ? NameCheck::Usable : NameCheck::NotARecord;
 }
 
 std::int16_t PlayerFile::excellentCount() const {
@@ -161,28 +145,31 @@ bool playerFileExists(std::string_view name) {
     if (name.empty()) return false;
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.isOpen()) return false;
-    const bool regular = isRegularFile(fd.get());
+    if (!fd.valid()) return false;
+    struct stat status {};
+    const bool regular = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
     return fd.close() == 0 && regular;
 }
 
 FileResult readPlayerRecord(PlayerFile& file, std::string_view name) {
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.isOpen()) return failedWithErrno(errno);
-    if (!isRegularFile(fd.get())) return notARecord();
+    if (!fd.valid()) return failed(Step::Open, fileName, errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, fileName, errno);
+    if (!S_ISREG(status.st_mode)) return outcome(FileResult::Status::NotARecord);
 
-    std::array<unsigned char, RecordSize> bytes{};
-    if (readRecordBytes(fd.get(), bytes) != static_cast<ssize_t>(RecordSize)) {
-        return failed(console::ErrorShortRead);
-    }
-    const PlayerRecord record = decodeRecord(bytes);
-    if (!isSoundRecord(record)) return notARecord();
-    if (FileResult result = closed(fd); result.failed()) return result;
+    const auto record = readRecordAt(fd.get(), fileName);
+    if (!record) return failed(record.error());
+    if (!*record) return failed(Step::Read, fileName, 0);
+    if (!isSoundRecord(**record)) return outcome(FileResult::Status::NotARecord);
+    if (const int error = fd.close(); error != 0) return failed(Step::Close, fileName, error);
 
     file.fileName = fileName;
-    file.record = record;
+    file.record = **record;
     file.earned = 0;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
     return {};
 }
 
@@ -192,57 +179,68 @@ FileResult createPlayerRecord(PlayerFile& file, std::string_view name) {
     std::copy_n(name.begin(), record.nameLength, record.nameBytes.begin());
 
     const std::string fileName = recordFileName(name);
-    FileDescriptor fd(::open(fileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | SafeOpenFlags, 0666));
-    if (!fd.isOpen()) return failedWithErrno(errno);
-
+    auto directory = fileio::openDirectory(".");
+    if (!directory) return failed(Step::Create, fileName, directory.error().errnoValue);
     const auto bytes = encodeRecord(record);
-    const bool written = ::write(fd.get(), bytes.data(), bytes.size()) ==
-                             static_cast<ssize_t>(bytes.size()) &&
-                         ::fsync(fd.get()) == 0;
-    if (!written) {
-        // A short file would stop every later run of this name at the load; remove it, but
-        // only if the name still means the file made here.
-        struct stat made {};
-        struct stat named {};
-        if (::fstat(fd.get(), &made) == 0 &&
-            ::fstatat(AT_FDCWD, fileName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            made.st_dev == named.st_dev && made.st_ino == named.st_ino) {
-            ::unlink(fileName.c_str());
+    if (const fileio::Status created =
+            fileio::createComplete(directory->get(), fileName, asChars(bytes));
+        !created) {
+        const fileio::Error& error = created.error();
+        if (error.step == Step::Link && error.errnoValue == EEXIST) {
+            return outcome(FileResult::Status::Taken);
         }
-        fd.close();
-        return failed(console::ErrorShortWrite);
+        return failed(error);
     }
-    if (FileResult result = closed(fd); result.failed()) return result;
+    struct stat status {};
+    if (::fstatat(directory->get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return failed(Step::Open, fileName, errno);
+    }
 
     file.fileName = fileName;
     file.record = record;
     file.earned = 0;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
     return {};
 }
 
-FileResult savePlayerRecord(const PlayerFile& file) {
+FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betweenLockAttempts) {
     FileDescriptor fd(::open(file.fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.isOpen()) return failedWithErrno(errno);
+    if (!fd.valid()) {
+        // A link in the record's place is some other file.
+        if (errno == ELOOP) return outcome(FileResult::Status::Replaced);
+        return failed(Step::Open, file.fileName, errno);
+    }
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, file.fileName, errno);
+    if (!S_ISREG(status.st_mode) || !sameFile(status, file)) {
+        return outcome(FileResult::Status::Replaced);
+    }
     // The lock is released by the close. Another drill of the same child saves either wholly
     // before or wholly after this one, so each adds its earnings to what the other left.
-    while (::flock(fd.get(), LOCK_EX) != 0) {
-        if (errno != EINTR) break;
+    if (const fileio::Status locked =
+            fileio::lockExclusive(fd.get(), file.fileName, betweenLockAttempts);
+        !locked) {
+        return failed(locked.error());
     }
 
-    PlayerRecord record = file.record;
-    std::array<unsigned char, RecordSize> current{};
-    if (readRecordBytes(fd.get(), current) == static_cast<ssize_t>(RecordSize)) {
-        const PlayerRecord onDisk = decodeRecord(current);
-        if (isSoundRecord(onDisk)) record = onDisk;
-    }
+    const auto current = readRecordAt(fd.get(), file.fileName);
+    if (!current) return failed(current.error());
+    // Only the file's own record is written back, with its own name and the bytes behind it.
+    if (!*current || !isSoundRecord(**current)) return outcome(FileResult::Status::Replaced);
+    PlayerRecord record = **current;
     record.excellentCount = saturatedSum(record.excellentCount, file.earned);
 
     const auto bytes = encodeRecord(record);
-    if (::pwrite(fd.get(), bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size()) ||
-        ::fsync(fd.get()) != 0) {
-        return failed(console::ErrorShortWrite);
+    if (const fileio::Status written =
+            fileio::writeInPlace(fd.get(), asChars(bytes), 0, file.fileName);
+        !written) {
+        return failed(written.error());
     }
-    return closed(fd);
+    if (const int error = fd.close(); error != 0) return failed(Step::Close, file.fileName, error);
+    file.record = record;
+    file.earned = 0;
+    return {};
 }
 
 }  // namespace player_record

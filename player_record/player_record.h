@@ -1,9 +1,13 @@
 // The player record file that both drills share: one 23-byte record per child, and its balance.
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,8 +32,9 @@ struct PlayerRecord {
 
 std::array<unsigned char, RecordSize> encodeRecord(const PlayerRecord& record);
 PlayerRecord decodeRecord(std::span<const unsigned char, RecordSize> bytes);
-// Only a name of 1 … 20 characters can have been written by a drill: a record with any other
-// length is another program's file, or a damaged one.
+// What a drill can write: a count that is not negative and a name of 1 … 20 characters with
+// no control character (below 0x20, or 0x7F) among them. Anything else is another program's
+// file, or a damaged one. The bytes behind the name's length may hold anything.
 bool isSoundRecord(const PlayerRecord& record);
 
 // The balance of count excellent results, count ÷ 10 × 2 markkaa, as the drills write it: two
@@ -43,7 +48,7 @@ enum class NameCheck {
     NotPlainName,    // "/", ".", "..", a control character: not a file of this directory
     TooLong,         // longer than the file system takes
     NotRegularFile,  // a directory, link, FIFO, device or socket of that name
-    NotARecord,      // a file whose stored name length is not 1 … 20
+    NotARecord,      // a file that is not a sound record (see isSoundRecord)
 };
 // name is the typed text in code page 437. Never fails and leaves no error behind.
 NameCheck checkPlayerName(std::string_view name);
@@ -55,8 +60,11 @@ std::string recordFileName(std::string_view name);
 // run are kept apart, so that the save can add the earnings to whatever the file holds then.
 struct PlayerFile {
     std::string fileName;  // bound by the load or the create, for the save
-    PlayerRecord record;
-    int earned = 0;
+    PlayerRecord record;   // as the file held it at the load, the create or the last save
+    int earned = 0;        // excellent results of this run that are not in the file yet
+    // The file that was loaded or created: the save writes to no other.
+    dev_t device = 0;
+    ino_t inode = 0;
 
     // The loaded count plus this run's results; 16 bits that stop at 32767.
     std::int16_t excellentCount() const;
@@ -64,16 +72,19 @@ struct PlayerFile {
 };
 
 // The outcome of a file operation on a record. Failed carries the run-time error number that
-// ends the program and a line for the parent that says what failed; NotARecord means the file
-// is there but is not a player record, and it has been left exactly as it was.
+// ends the program and a line for the parent that says what failed. The other outcomes leave
+// every file exactly as it was:
+// - NotARecord: the load found a file that is not a sound player record;
+// - Taken: the create found the name taken meanwhile, by another drill of the same child;
+// - Replaced: the save found that the name no longer means the file that was loaded, or that
+//   the file no longer holds a sound record.
 struct FileResult {
-    enum class Status { Done, NotARecord, Failed };
+    enum class Status { Done, NotARecord, Taken, Replaced, Failed };
     Status status = Status::Done;
     int errorNumber = 0;  // for Failed
     std::string detail;   // for Failed: "cannot create 'Anna' in /home/x: Permission denied"
 
     bool done() const { return status == Status::Done; }
-    bool notARecord() const { return status == Status::NotARecord; }
     bool failed() const { return status == Status::Failed; }
 };
 
@@ -86,14 +97,21 @@ bool playerFileExists(std::string_view name);
 // file shorter than a record fails with error 100; a failed open with its error number.
 FileResult readPlayerRecord(PlayerFile& file, std::string_view name);
 
-// A new record with count 0 and the name cut to 20 characters, written to a new or emptied
-// file of the whole name. A failed write removes the file again (error 101), so that the name
-// is not left with a short file.
+// A new record with count 0 and the name cut to 20 characters, in a new file of the whole
+// name. The file appears complete or not at all: a kill at any moment leaves either no file
+// or the whole record. Taken when the name was taken meanwhile; that file is left alone.
 FileResult createPlayerRecord(PlayerFile& file, std::string_view name);
 
-// Writes the record back over the file's first 23 bytes, under an exclusive lock, with the
-// count the file holds now plus this run's earnings: two drills of one child add up. A failure
-// leaves the old contents.
-FileResult savePlayerRecord(const PlayerFile& file);
+// Adds this run's earnings to the count the bound file holds now and writes the record over
+// its first 23 bytes, all of them or none, under an exclusive lock: two drills of one child
+// add up. While another holds the lock, betweenLockAttempts is called between attempts; it
+// waits a little and may end the wait by throwing. On success the file's record is what was
+// written and nothing is left earned. Replaced, with nothing written, when the name no
+// longer means the bound file or the file no longer holds a sound record.
+FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betweenLockAttempts);
+
+// Lists the player records of the current directory, one line each, UTF-8, sorted by
+// name; needs no terminal. Returns the exit code (0; 1 when the folder cannot be read).
+int listPlayerRecords(std::ostream& out, std::ostream& err);
 
 }  // namespace player_record

@@ -60,10 +60,20 @@ TEST(ProgramOptions, HelpAndVersionNeedNoTerminal) {
 
 TEST(ProgramOptions, AFullStandardOutputIsAFailure) {
     if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    const std::string shell = "exec " + programPath("wordguess") + " --help >/dev/full";
-    const int status = std::system(shell.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), command_line::ExitToolFailed);
+    ScratchFolder folder;
+    command_line_test::writeBytes(folder / "Anna", newRecord("Anna"));
+    ASSERT_EQ(command_line_test::runTool("wordguess", {"-C", folder.path(), "--add", "-"},
+                                         {.input = "kissa\n", .workingDirectory = {}, .userId = {}})
+                  .exitCode,
+              0);
+    for (const std::string command : {"wordguess --help", "mathdrill --list", "wordguess --list"}) {
+        SCOPED_TRACE(command);
+        const std::string shell = "cd " + folder.path() + " && exec " + harness::binaryDirectory() +
+                                  "/" + command + " >/dev/full 2>/dev/null";
+        const int status = std::system(shell.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), command_line::ExitToolFailed);
+    }
 }
 
 TEST(ProgramOptions, WhatIsNotUnderstoodGetsTheUsageAndExit2) {
@@ -243,6 +253,11 @@ void expectTheFailedStepNamed(const char* program, const char* firstPrompt, cons
         << session.standardOutput();
     EXPECT_EQ(session.standardError(), std::string(program) + ": cannot create '" + file + "' in " +
                                            folder.path() + ": Permission denied\n");
+}
+
+TEST(ProgramOptions, ARecordThatCannotBeMadeIsNamedWithItsFolder) {
+    expectTheFailedStepNamed("mathdrill", "anna NIMESI", "Anna\r", "Anna");
+    expectTheFailedStepNamed("mathdrill-fi", "anna NIMESI", "Anna\r", "Anna");
 }
 
 TEST(ProgramOptions, AWordListThatCannotBeMadeIsNamedWithItsFolder) {

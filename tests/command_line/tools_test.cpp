@@ -35,6 +35,15 @@ std::string sanat(std::initializer_list<std::string_view> words) {
     return file;
 }
 
+// A child's record: the count, then the name and zeros.
+std::string record(int count, std::string_view name) {
+    std::string bytes{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8),
+                      static_cast<char>(name.size())};
+    bytes += name;
+    bytes.resize(23, '\0');
+    return bytes;
+}
+
 class WordToolsAtTheShell : public testing::Test {
 protected:
     ToolOptions inFolder(std::string input = "") const {
@@ -158,6 +167,34 @@ TEST_F(WordToolsAtTheShell, ListedWordsAddBackToTheSameList) {
     const auto added = runTool("wordguess", {"--add", "-"}, inFolder(listed.standardOutput));
     EXPECT_EQ(added.exitCode, 0) << added.standardError;
     EXPECT_EQ(sanatNow(), words);
+}
+
+TEST(RecordList, ShowsTheChildrenAndSkipsWhatIsNotARecord) {
+    ScratchFolder folder;
+    writeBytes(folder / "Anna", record(7, "Anna"));
+    writeBytes(folder / "Bertta", record(0, "Bertta"));
+    writeBytes(folder / "sanat", sanat({"KISSA"}));
+    writeBytes(folder / "lyhyt", record(3, "lyhyt").substr(0, 10));
+    std::filesystem::create_directory(folder / "kansio");
+    for (const char* drill : {"mathdrill", "mathdrill-fi"}) {
+        SCOPED_TRACE(drill);
+        const auto run = runTool(drill, {"-C", folder.path(), "--list"});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, "Anna    7  1.40 mk\nBertta  0  0.00 mk\n");
+        EXPECT_EQ(readBytes(folder / "Anna"), record(7, "Anna"));
+    }
+}
+
+TEST(RecordList, AFolderThatCannotBeReadIsAFailure) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    ScratchFolder folder;
+    writeBytes(folder / "Anna", record(7, "Anna"));
+    // Another user may enter the folder but not read its names.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0711));
+    const auto run = runTool("mathdrill", {"-C", folder.path(), "--list"}, {.input = {}, .workingDirectory = {}, .userId = 65534});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find(folder.path()), std::string::npos) << run.standardError;
 }
 
 }  // namespace

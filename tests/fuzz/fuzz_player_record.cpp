@@ -1,8 +1,8 @@
 // Arbitrary contents of a player record file, for the name check, the load and the save.
 //
 // The input is the whole file, named Anna in a scratch directory. A file of at least 23 bytes
-// whose name length is 1 … 20 must load as exactly those bytes; any other length must be
-// refused with the file untouched; a shorter file fails the load with run-time error 100. A
+// whose count is not negative and whose name is 1 … 20 bytes without a control character must
+// load as exactly those bytes; any other file must be refused with the file untouched; a shorter file fails the load with run-time error 100. A
 // loaded record is saved with this run's results (0 … 2, by the file's size): only the count
 // may change, only the first 23 bytes may be written, and the file keeps its size.
 #include <algorithm>
@@ -25,6 +25,9 @@ using fuzz::require;
 using player_record::RecordSize;
 
 constexpr const char* Name = "Anna";
+
+// Nothing else holds the lock here.
+const std::function<void()> noWait = [] {};
 
 std::int16_t countOf(std::string_view bytes) {
     return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
@@ -66,14 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool longEnough = size >= RecordSize;
     const std::size_t nameLength = longEnough ? static_cast<unsigned char>(contents[2]) : 0;
-    const bool soundName = nameLength >= 1 && nameLength <= player_record::NameCapacity;
+    bool soundName = nameLength >= 1 && nameLength <= player_record::NameCapacity &&
+                     countOf(contents) >= 0;
+    for (std::size_t i = 0; soundName && i < nameLength; ++i) {
+        const auto byte = static_cast<unsigned char>(contents[3 + i]);
+        soundName = byte >= 0x20 && byte != 0x7F;
+    }
     if (longEnough) checkRecordBytes(contents);
 
     require(player_record::playerFileExists(Name), "a writable regular file exists");
     const player_record::NameCheck check = player_record::checkPlayerName(Name);
     require(check == (longEnough && !soundName ? player_record::NameCheck::NotARecord
                                                : player_record::NameCheck::Usable),
-            "the name check refuses exactly the files whose name length is not 1 … 20");
+            "the name check refuses exactly the files that are not sound records");
 
     const int earned = static_cast<int>(size % 3);
     bool loaded = false;
@@ -83,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player_record::FileResult saved;
     if (loaded) {
         for (int i = 0; i < earned; ++i) file.addExcellentResult();
-        saved = player_record::savePlayerRecord(file);
+        saved = player_record::savePlayerRecord(file, noWait);
     }
     const std::string after = fuzz::readFile(Name);
 
@@ -94,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     require(!read.failed(), "a file of a whole record loads or is refused");
-    require(loaded == soundName, "a record loads exactly when its name length is 1 … 20");
+    require(loaded == soundName, "a record loads exactly when it is sound");
     if (!loaded) {
         require(after == contents, "a refused file is left as it was");
         return 0;

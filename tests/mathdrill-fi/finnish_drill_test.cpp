@@ -184,6 +184,18 @@ TEST_F(FinnishDrillTest, TheQuestionTakesOnlyEAndK) {
     }
 }
 
+TEST_F(FinnishDrillTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
+    writeFile("Anna", drill_test::Bytes{});
+    ChildHost host;
+    host.keys("Anna\r");
+    std::string report;
+    std::string detail;
+    EXPECT_EQ(console::runProgram(host, mathdrill_fi::runFinnishDrill, report, &detail), 100);
+    EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+    EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
+                          ": the file ends too soon");
+}
+
 TEST_F(FinnishDrillTest, NamesFollowTheSameRulesAsInMathdrill) {
     std::filesystem::create_directory("kansio");
     ChildHost host;

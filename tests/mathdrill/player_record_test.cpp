@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "console/console.h"
 #include "console/cp437.h"
@@ -25,6 +26,9 @@ using player_record::FileResult;
 using player_record::NameCheck;
 using player_record::PlayerFile;
 
+// Nothing else holds the lock here.
+const std::function<void()> noWait = [] {};
+
 class PlayerRecordTest : public ::testing::Test {
 protected:
     drill_test::ScratchDirectory directory;
@@ -39,7 +43,7 @@ TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
 
     file.addExcellentResult();
     file.addExcellentResult();
-    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     Bytes saved = expected;
     saved[0] = 0x02;
     EXPECT_EQ(readFile("Anna"), saved);
@@ -78,7 +82,7 @@ TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
     PlayerFile file;
     ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
-    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
 
     Bytes expected = original;
     expected[0] = 8;
@@ -94,25 +98,84 @@ TEST_F(PlayerRecordTest, TwoDrillsOfOneChildAddTheirResults) {
     first.addExcellentResult();
     first.addExcellentResult();
     second.addExcellentResult();
-    EXPECT_TRUE(player_record::savePlayerRecord(first).done());
-    EXPECT_TRUE(player_record::savePlayerRecord(second).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(first, noWait).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(second, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(10, "Anna"));
 }
 
-TEST_F(PlayerRecordTest, ASaveOverARecordDamagedMeanwhileWritesTheRunsRecord) {
+TEST_F(PlayerRecordTest, ASaveStoresTheEarningsOnceAndKeepsTheRecordItWrote) {
     writeFile("Anna", recordBytes(7, "Anna"));
     PlayerFile file;
     ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
-    writeFile("Anna", Bytes(5, 0xEE));  // shorter than a record
-    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
+    ASSERT_TRUE(player_record::savePlayerRecord(file, noWait).done());
+    EXPECT_EQ(file.earned, 0);
+    EXPECT_EQ(file.excellentCount(), 8);
+    // Saved again with nothing new, the file stays as it is.
+    ASSERT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+}
 
+struct Replacement {
+    const char* what;
+    std::function<void()> replace;  // puts something else where Anna's record was
+};
+
+TEST_F(PlayerRecordTest, TheSaveWritesOnlyTheFileThatWasLoaded) {
+    const Bytes vocabulary(6233, 0x20);
     Bytes foreign(23, 0);  // a name length of 0: not a record
     foreign[0] = 40;
-    writeFile("Anna", foreign);
-    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
-    EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+    const std::vector<Replacement> replacements = {
+        {"a copied vocabulary", [&] {
+             writeFile("kopio", vocabulary);
+             std::filesystem::rename("kopio", "Anna");
+         }},
+        {"another child's record", [] {
+             writeFile("kopio", recordBytes(3, "Bert"));
+             std::filesystem::rename("kopio", "Anna");
+         }},
+        {"a FIFO", [] {
+             std::filesystem::remove("Anna");
+             ASSERT_EQ(::mkfifo("Anna", 0600), 0);
+         }},
+        {"a link to a record", [] {
+             writeFile("Bert", recordBytes(3, "Bert"));
+             std::filesystem::remove("Anna");
+             std::filesystem::create_symlink("Bert", "Anna");
+         }},
+        {"the same file cut short", [] { writeFile("Anna", Bytes(5, 0xEE)); }},
+        {"the same file with a foreign record", [&] { writeFile("Anna", foreign); }},
+    };
+    for (const Replacement& replacement : replacements) {
+        SCOPED_TRACE(replacement.what);
+        drill_test::ScratchDirectory scratch;
+        writeFile("Anna", recordBytes(7, "Anna"));
+        PlayerFile file;
+        ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
+        file.addExcellentResult();
+        replacement.replace();
+        // A FIFO is not read here: it would wait for a writer.
+        const bool regular =
+            std::filesystem::is_regular_file(std::filesystem::symlink_status("Anna"));
+        const auto before = regular ? readFile("Anna") : std::nullopt;
+        const auto bert = readFile("Bert");
+
+        EXPECT_EQ(player_record::savePlayerRecord(file, noWait).status,
+                  FileResult::Status::Replaced);
+        if (regular) {
+            EXPECT_EQ(readFile("Anna"), before);
+        }
+        EXPECT_EQ(readFile("Bert"), bert);
+        EXPECT_EQ(file.earned, 1) << "the result is not taken for stored";
+    }
+}
+
+TEST_F(PlayerRecordTest, ACreateFindsTheNameTakenAndLeavesThatFileAlone) {
+    writeFile("Anna", recordBytes(7, "Anna"));
+    PlayerFile file;
+    EXPECT_EQ(player_record::createPlayerRecord(file, "Anna").status, FileResult::Status::Taken);
+    EXPECT_EQ(readFile("Anna"), recordBytes(7, "Anna"));
+    EXPECT_EQ(file.fileName, "");
 }
 
 TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
@@ -121,7 +184,7 @@ TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
     ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     for (int i = 0; i < 3; ++i) file.addExcellentResult();
     EXPECT_EQ(file.excellentCount(), 32767);
-    EXPECT_TRUE(player_record::savePlayerRecord(file).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(32767, "Anna"));
 }
 
@@ -152,6 +215,13 @@ TEST_F(PlayerRecordTest, NameChecks) {
     longName[2] = 21;
     writeFile("pitka", longName);
     writeFile("lyhyt", Bytes(5, 4));
+    writeFile("ohjaus", recordBytes(1, "An\x0A" "a"));  // a control character in the name
+    writeFile("poisto", recordBytes(1, "Ann\x7F"));
+    writeFile("miinus", recordBytes(-1, "Anna"));
+    Bytes behind = recordBytes(1, "Anna");  // behind the name's length anything goes
+    behind[7] = 0x01;
+    behind[22] = 0x7F;
+    writeFile("perassa", behind);
 
     const char aUmlaut = "ä"_cp[0];
     const std::vector<std::pair<std::string, NameCheck>> cases = {
@@ -174,6 +244,10 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"linkki", NameCheck::NotRegularFile},
         {"sanat", NameCheck::NotARecord},
         {"pitka", NameCheck::NotARecord},
+        {"ohjaus", NameCheck::NotARecord},
+        {"poisto", NameCheck::NotARecord},
+        {"miinus", NameCheck::NotARecord},
+        {"perassa", NameCheck::Usable},
     };
     for (const auto& [name, expected] : cases) {
         EXPECT_EQ(player_record::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
@@ -205,7 +279,7 @@ TEST_F(PlayerRecordTest, AFileShorterThanARecordFailsWithError100AndStaysAsItWas
     }
 }
 
-TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
+TEST_F(PlayerRecordTest, ACreateThatCannotBeWrittenLeavesNoFileAndGivesError101) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -228,10 +302,53 @@ TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     PlayerFile file;
     EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna").done());
     std::filesystem::remove("Anna");
-    const FileResult result = player_record::savePlayerRecord(file);
+    const FileResult result = player_record::savePlayerRecord(file, noWait);
     EXPECT_TRUE(result.failed());
     EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
+}
+
+TEST_F(PlayerRecordTest, TheListShowsTheRecordsOfTheFolderInAlignedColumns) {
+    writeFile("Bert", recordBytes(50, "Bert"));
+    writeFile("Anna", recordBytes(7, "Anna"));
+    writeFile("\xC3\x84iti", recordBytes(0, "\x8Eiti"));
+    writeFile("sanat", Bytes(6233, 0x20));
+    writeFile("lyhyt", Bytes(5, 4));
+    writeFile("miinus", recordBytes(-1, "Anna"));
+    std::filesystem::create_directory("kansio");
+    std::filesystem::create_symlink("Anna", "linkki");
+    ASSERT_EQ(::mkfifo("putki", 0600), 0);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(player_record::listPlayerRecords(out, err), 0);
+    EXPECT_EQ(out.str(),
+              "Anna   7   1.40 mk\n"
+              "Bert  50  10.00 mk\n"
+              "\xC3\x84iti   0   0.00 mk\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayerRecordTest, AFolderThatCannotBeReadIsSaidAndGivesExitCode1) {
+    const std::string folder = std::filesystem::current_path().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Searchable but not readable, also for root once it has become nobody.
+        ::chmod(".", 0311);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = player_record::listPlayerRecords(out, err);
+        const bool said = err.str().ends_with(": cannot read '.' in " + folder +
+                                              ": Permission denied\n");
+        ::_exit(exitCode == 1 && out.str().empty() && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(".", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace
