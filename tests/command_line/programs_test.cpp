@@ -28,9 +28,7 @@ using namespace std::chrono_literals;
 const command_line::ProgramDescription* const Programs[] = {
     &command_line::Mathdrill, &command_line::MathdrillFi, &command_line::Wordguess};
 
-std::string programPath(std::string_view name) {
-    return harness::binaryDirectory() + "/" + std::string(name);
-}
+std::string programPath(std::string_view name) { return test_support::programPath(std::string(name)); }
 
 // The 23 bytes of a record that a first run with this name makes.
 std::string newRecord(std::string_view name) {

@@ -1,20 +1,19 @@
-// Runs a program as a shell would for a data tool or --help: no terminal, typed input from a
+// Runs a program as a shell runs a data tool or --help: no terminal, typed input from a
 // string, and what it wrote on standard output and error caught apart.
 #pragma once
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <sys/types.h>
 
-namespace command_line_test {
+#include "harness/pty_session.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch_directory.h"
 
-struct ToolRun {
-    std::optional<int> exitCode;  // nullopt: killed after the time allowed
-    std::string standardOutput;
-    std::string standardError;
-};
+namespace command_line_test {
 
 struct ToolOptions {
     std::string input;             // standard input, then its end
@@ -22,27 +21,24 @@ struct ToolOptions {
     std::optional<uid_t> userId;   // run as another user, with that user's group alone
 };
 
-// Runs the program of that name in $LEARNING_BIN_DIR with the arguments after its name, in a
-// session of its own without a controlling terminal.
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
-                const ToolOptions& options = {});
+// Runs the program of that name under test with the arguments after its name.
+inline harness::DetachedRun runTool(const std::string& program,
+                                    const std::vector<std::string>& arguments,
+                                    const ToolOptions& options = {}) {
+    harness::DetachedOptions detached;
+    detached.input = options.input;
+    detached.workingDirectory = options.workingDirectory;
+    detached.userId = options.userId;
+    if (options.userId) detached.groupId = static_cast<gid_t>(*options.userId);
+    detached.timeout = std::chrono::seconds(20);
+    return harness::runWithoutTerminal(test_support::programPath(program), arguments, detached);
+}
 
-// A fresh folder under the temporary directory that anyone may enter and read; removed with
-// everything in it when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+using ScratchFolder = test_support::ScratchDirectory;
 
-private:
-    std::string path_;
-};
-
-std::string readBytes(const std::string& path);
-void writeBytes(const std::string& path, const std::string& bytes);
+inline std::string readBytes(const std::string& path) { return test_support::readFile(path); }
+inline void writeBytes(const std::string& path, const std::string& bytes) {
+    test_support::writeFile(path, bytes);
+}
 
 }  // namespace command_line_test
