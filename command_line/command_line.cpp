@@ -56,7 +56,13 @@ const OptionSpec* findShort(const ProgramDescription& program, char name) {
     return nullptr;
 }
 
-std::string inQuotes(std::string_view text) { return "'" + std::string(text) + "'"; }
+std::string inQuotes(std::string_view text) {
+    // Built by appending: g++ 12 at -O3 sees a false overlap in "'" + string.
+    std::string quoted = "'";
+    quoted += text;
+    quoted += '\'';
+    return quoted;
+}
 
 // The help line of each option, after its names.
 std::string_view optionHelp(const ProgramDescription& program, OptionKind kind) {
