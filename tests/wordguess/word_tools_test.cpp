@@ -105,11 +105,12 @@ TEST_F(WordTools, AddStartsAMissingFileAndNamesTheLinesThatFindNoRoom) {
     for (int k = 1; k <= 199; ++k) appendWord(full, "W" + std::to_string(k));
     writeFile("sanat", std::string(toBytes(full).data(), VocabularyRecordSize));
     err.str("");
-    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\n"), 0);
+    // A word already there is told apart from one without room even after the room is gone.
+    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\nw199\n"), 0);
     EXPECT_EQ(err.str(),
               "wordguess: line 3: no room for KAKSI, the word file holds 200 words\n"
               "wordguess: line 4: no room for KOLME, the word file holds 200 words\n"
-              "wordguess: 1 word added, 1 already there, 2 did not fit\n");
+              "wordguess: 1 word added, 2 already there, 2 did not fit\n");
     Vocabulary saved = emptyVocabulary();
     ASSERT_TRUE(loadVocabulary(saved).done());
     EXPECT_EQ(saved.wordCount(), 200);
