@@ -110,7 +110,10 @@ void benchmarkIn(const fs::path& parent, int saves) {
     ::unlink("sanat");
     vocabulary = wordguess::emptyVocabulary();
     (void)wordguess::saveVocabulary(vocabulary, 1);
-    ::link("sanat", "toinen");
+    if (::link("sanat", "toinen") != 0) {
+        std::perror("fileio_save_bench: link");
+        std::exit(1);
+    }
     const auto keepTheLink = [&](int) {
         if (vocabulary.wordCount() >= wordguess::MaxWords) {
             vocabulary = wordguess::emptyVocabulary();
