@@ -219,8 +219,15 @@ std::string Error::describe() const {
     } else {
         reason = "not all of it could be written";
     }
-    return "cannot " + std::string(verbOf(step)) + " '" + printableName(fileName) + "' in " +
-           currentDirectory() + ": " + reason;
+    std::string line = "cannot ";
+    line += verbOf(step);
+    line += " '";
+    line += printableName(fileName);
+    line += "' in ";
+    line += currentDirectory();
+    line += ": ";
+    line += reason;
+    return line;
 }
 
 FileDescriptor::~FileDescriptor() {

@@ -170,12 +170,25 @@ int listWords(std::ostream& out, std::ostream& err) {
 }
 
 int addWordList(std::istream& lines, std::ostream& err) {
-    // The list is read in full first, so that the file stays locked only for the merge.
+    // What the file holds now tells, line by line, which words are new and which find no
+    // room, so that at most 200 words are kept however long the list. The list is read
+    // before the file is locked: a list typed at the keyboard must not hold up the game.
+    Vocabulary seen = emptyVocabulary();
+    if (vocabularyExists() && !reportFileResult(loadVocabulary(seen), err)) return 1;
+    blankSlots(seen, seen.wordCount() + 1);
     struct Candidate {
         int lineNumber;
         std::string word;
     };
     std::vector<Candidate> candidates;
+    int alreadyThere = 0;
+    int noRoom = 0;
+    const auto reportNoRoom = [&](int lineNumber, const std::string& word) {
+        err << Program << "line " << lineNumber << ": no room for " << utf8(word)
+            << ", the word file holds " << MaxWords << " words\n";
+        ++noRoom;
+    };
+
     int lineNumber = 0;
     if (std::streambuf* input = lines.rdbuf()) {
         while (const std::optional<ListLine> line = readListLine(*input)) {
@@ -196,37 +209,42 @@ int addWordList(std::istream& lines, std::ostream& err) {
                 err << Program << "line " << lineNumber << ": cut to " << MaxWordLength
                     << " characters: " << utf8(word) << '\n';
             }
-            candidates.push_back({lineNumber, std::move(word)});
+            if (containsWord(seen, word)) {
+                ++alreadyThere;
+            } else if (appendWord(seen, word)) {
+                candidates.push_back({lineNumber, std::move(word)});
+            } else {
+                reportNoRoom(lineNumber, word);
+            }
         }
     }
 
+    // Under the lock: the file again, with what another copy may have saved meanwhile.
     int added = 0;
-    int alreadyThere = 0;
-    std::vector<const Candidate*> noRoom;
+    int addedMeanwhile = 0;
+    std::vector<const Candidate*> noRoomNow;
     const FileResult result = changeVocabulary([&](Vocabulary& record, bool) {
         added = 0;
-        alreadyThere = 0;
-        noRoom.clear();
+        addedMeanwhile = 0;
+        noRoomNow.clear();
         blankSlots(record, record.wordCount() + 1);
         for (const Candidate& candidate : candidates) {
             if (containsWord(record, candidate.word)) {
-                ++alreadyThere;
+                ++addedMeanwhile;
             } else if (appendWord(record, candidate.word)) {
                 ++added;
             } else {
-                noRoom.push_back(&candidate);
+                noRoomNow.push_back(&candidate);
             }
         }
         return added > 0;
     });
     if (!reportFileResult(result, err)) return 1;
-    for (const Candidate* candidate : noRoom) {
-        err << Program << "line " << candidate->lineNumber << ": no room for " << utf8(candidate->word)
-            << ", the word file holds " << MaxWords << " words\n";
-    }
+    for (const Candidate* candidate : noRoomNow) reportNoRoom(candidate->lineNumber, candidate->word);
+    alreadyThere += addedMeanwhile;
     err << Program << added << (added == 1 ? " word" : " words") << " added, " << alreadyThere
         << " already there";
-    if (!noRoom.empty()) err << ", " << noRoom.size() << " did not fit";
+    if (noRoom > 0) err << ", " << noRoom << " did not fit";
     err << '\n';
     return 0;
 }

@@ -111,8 +111,8 @@ void benchmarkIn(const fs::path& parent, int saves) {
     vocabulary = wordguess::emptyVocabulary();
     (void)wordguess::saveVocabulary(vocabulary, 1);
     if (::link("sanat", "toinen") != 0) {
-        std::perror("link");
-        return;
+        std::perror("fileio_save_bench: link");
+        std::exit(1);
     }
     const auto keepTheLink = [&](int) {
         if (vocabulary.wordCount() >= wordguess::MaxWords) {

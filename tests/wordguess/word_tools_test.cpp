@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
@@ -34,6 +36,13 @@ protected:
 
 std::string here() { return std::filesystem::current_path().string(); }
 
+// Texts joined by appending: g++ 12 at -O3 sees a false overlap in "text" + string.
+std::string joined(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (const std::string_view part : parts) text += part;
+    return text;
+}
+
 TEST_F(WordTools, ListPrintsTheWordsAsTheGameShowsThem) {
     writeFile("sanat", sanatFile({"PÖLLÖ"_cp, "åKE"_cp, "", "LOPPU"}));
     EXPECT_EQ(list(), 0);
@@ -47,8 +56,9 @@ TEST_F(WordTools, EveryToolRefusesAMissingOrDamagedFile) {
         const std::string bad = sanatFile({"KISSA"}).substr(0, 100);
         if (damaged) writeFile("sanat", bad);
         const std::string reason =
-            damaged ? "wordguess: the word file 'sanat' in " + here() + " is damaged; it was left as it is\n"
-                    : "wordguess: there is no word file 'sanat' in " + here() + "\n";
+            damaged ? joined({"wordguess: the word file 'sanat' in ", here(),
+                              " is damaged; it was left as it is\n"})
+                    : joined({"wordguess: there is no word file 'sanat' in ", here(), "\n"});
         out.str("");
         err.str("");
         EXPECT_EQ(list(), 1);
@@ -102,14 +112,15 @@ TEST_F(WordTools, AddStartsAMissingFileAndNamesTheLinesThatFindNoRoom) {
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
 
     Vocabulary full = emptyVocabulary();
-    for (int k = 1; k <= 199; ++k) appendWord(full, "W" + std::to_string(k));
+    for (int k = 1; k <= 199; ++k) appendWord(full, joined({"W", std::to_string(k)}));
     writeFile("sanat", std::string(toBytes(full).data(), VocabularyRecordSize));
     err.str("");
-    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\n"), 0);
+    // A word already there is told apart from one without room even after the room is gone.
+    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\nw199\n"), 0);
     EXPECT_EQ(err.str(),
               "wordguess: line 3: no room for KAKSI, the word file holds 200 words\n"
               "wordguess: line 4: no room for KOLME, the word file holds 200 words\n"
-              "wordguess: 1 word added, 1 already there, 2 did not fit\n");
+              "wordguess: 1 word added, 2 already there, 2 did not fit\n");
     Vocabulary saved = emptyVocabulary();
     ASSERT_TRUE(loadVocabulary(saved).done());
     EXPECT_EQ(saved.wordCount(), 200);
@@ -120,8 +131,8 @@ TEST_F(WordTools, AddTakesAHugeLineInLittleMemory) {
     writeFile("sanat", sanatFile({}));
     EXPECT_EQ(add(std::string(50'000'000, 'a') + "\nb\n"), 0);
     EXPECT_EQ(err.str(),
-              "wordguess: line 1: cut to 30 characters: " + std::string(30, 'A') + "\n"
-              "wordguess: 2 words added, 0 already there\n");
+              joined({"wordguess: line 1: cut to 30 characters: ", std::string(30, 'A'),
+                      "\nwordguess: 2 words added, 0 already there\n"}));
     EXPECT_EQ(readFile("sanat"), sanatFile({std::string(30, 'A'), "B"}));
 }
 
