@@ -2,12 +2,10 @@
 // while a program waits at a prompt, the start of a program with and without a device, and
 // the timing of a tune when there is no device.
 #include <benchmark/benchmark.h>
-#include <signal.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,7 +13,7 @@
 #include "console/audio/sdl_speaker.h"
 #include "console/console.h"
 #include "console/memory_host.h"
-#include "harness/pty_session.h"
+#include "bench/support/start_to_screen.h"
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 
@@ -129,21 +127,10 @@ BENCHMARK(MakeSystemSpeaker)->Unit(benchmark::kMicrosecond)->Iterations(50);
 // with none (a driver SDL does not have, and ALSA without a card) and with audio left out.
 void StartToFirstScreen(benchmark::State& state, const char* driver) {
     harness::Options options;
-    options.workingDirectory = std::filesystem::temp_directory_path().string();
     if (driver != nullptr) {
         options.environment = {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=/dev/null"};
     }
-    for (auto _ : state) {
-        harness::PtySession drill(MATHDRILL_PROGRAM, options);
-        if (!drill.waitForText("anna NIMESI")) {
-            state.SkipWithError("no first screen");
-            break;
-        }
-        state.PauseTiming();
-        drill.signal(SIGTERM);
-        drill.waitExit();
-        state.ResumeTiming();
-    }
+    bench::timeStartToScreen(state, "mathdrill", "anna NIMESI", options);
 }
 BENCHMARK_CAPTURE(StartToFirstScreen, withDevice, "disk")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(StartToFirstScreen, noDriver, "nosuchdriver")->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -23,6 +23,8 @@
 #include <unistd.h>
 
 #include "harness/pty_session.h"
+#include "tests/support/programs.h"
+#include "tests/support/scratch_directory.h"
 
 extern char** environ;
 
@@ -66,7 +68,7 @@ const std::vector<AudioSetup> AudioSetups = {
 };
 
 struct Settings {
-    std::string programDirectory = PROGRAM_DIRECTORY;
+    std::string programDirectory = test_support::binaryDirectory();
     std::string trivialProgram = TRIVIAL_PROGRAM;
     std::string absentSdlDirectory = ABSENT_SDL_DIRECTORY;
     int runs = 30;
@@ -112,24 +114,7 @@ std::vector<std::string> environmentFor(const AudioSetup& setup, const Settings&
 
 // A working directory of the measurement's own, so that no program finds or leaves files
 // anywhere else.
-class ScratchDirectory {
-public:
-    ScratchDirectory() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "pty_measure.XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make a scratch directory");
-        path_ = pattern;
-    }
-    ~ScratchDirectory() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+using test_support::ScratchDirectory;
 
 harness::Options optionsFor(const AudioSetup& setup, const Settings& settings,
                             const ScratchDirectory& directory) {

@@ -1,15 +1,12 @@
 // The random pick: load `sanat` of 200 words, report the count and draw, with the real clock.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <stdexcept>
 #include <string>
-
-#include <unistd.h>
+#include <string_view>
 
 #include "bench/support/real_clock_host.h"
 #include "console/console.h"
+#include "tests/support/scratch_directory.h"
 #include "wordguess/menus.h"
 #include "wordguess/vocabulary.h"
 
@@ -20,30 +17,17 @@ using bench::RealClockHost;
 // A directory of its own holding a full `sanat`, the working directory while it lives.
 class FullVocabularyDirectory {
 public:
-    FullVocabularyDirectory() : previous_(std::filesystem::current_path()) {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wordguess-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary directory");
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
-
+    FullVocabularyDirectory() {
         wordguess::Vocabulary vocabulary = wordguess::emptyVocabulary();
         for (int k = 1; k <= wordguess::MaxWords; ++k) {
             wordguess::appendWord(vocabulary, "SANA NUMERO " + std::to_string(k));
         }
         const auto bytes = wordguess::toBytes(vocabulary);
-        std::ofstream(wordguess::VocabularyFileName, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    }
-    ~FullVocabularyDirectory() {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
+        test_support::writeFile(wordguess::VocabularyFileName, std::string_view(bytes.data(), bytes.size()));
     }
 
 private:
-    std::filesystem::path previous_;
-    std::filesystem::path directory_;
+    test_support::ScratchDirectory directory_{test_support::ScratchDirectory::Current::Enter};
 };
 
 void PickRandomWordFromFullVocabulary(benchmark::State& state) {

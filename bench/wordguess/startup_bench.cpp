@@ -1,28 +1,10 @@
 // The whole process of wordguess, from start until the main menu stands on the screen.
-#include <benchmark/benchmark.h>
-
-#include <csignal>
-#include <filesystem>
-
-#include "harness/pty_session.h"
+#include "bench/support/start_to_screen.h"
 
 namespace {
 
 void StartToMainMenu(benchmark::State& state) {
-    const std::string directory = std::filesystem::temp_directory_path().string();
-    for (auto _ : state) {
-        harness::Options options;
-        options.workingDirectory = directory;
-        harness::PtySession game(WORDGUESS_PROGRAM, options);
-        if (!game.waitForText("\"E\"-do you rather play in english ?")) {
-            state.SkipWithError("no main menu");
-            break;
-        }
-        state.PauseTiming();
-        game.signal(SIGTERM);
-        game.waitExit();
-        state.ResumeTiming();
-    }
+    bench::timeStartToScreen(state, "wordguess", "\"E\"-do you rather play in english ?");
 }
 BENCHMARK(StartToMainMenu)->Unit(benchmark::kMillisecond)->UseRealTime();
 

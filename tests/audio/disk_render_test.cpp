@@ -1,4 +1,10 @@
 // The tone stream as SDL renders it, through its disk driver into a file of samples.
+//
+// Every length is counted in frames, never on the clock: the test holds each note until the
+// file shows that the note's duration in frames has been rendered, and the disk driver runs
+// at a sixth of real time, so that a busy machine delaying a thread by several
+// milliseconds changes no figure. How soon a change sounds on the clock is measured by the
+// audio benchmark (bench/audio).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,9 +26,17 @@ using console::audio::SdlSpeakerOptions;
 using namespace audio_test;
 using namespace std::chrono_literals;
 
-constexpr double MsPerNs = 1e-6;
+constexpr int SampleRate = 48000;
+constexpr std::int64_t FramesPerMs = SampleRate / 1000;
+constexpr std::int64_t BufferFrames = 192;
+// The disk driver's pause after each 4 ms buffer: a sixth of real time, so that the test
+// notices a note's end well within one buffer.
+constexpr const char* DiskDelayMs = "24";
+// The disk driver writes through stdio, so the file grows in steps of its 4 KiB buffer: the
+// test may see a note's end up to this many frames late.
+constexpr std::int64_t WriteBackFrames = 4096 / 2;
 // Silence rendered after a tune before the file is closed: ten buffers.
-constexpr std::int64_t TrailingFrames = 1920;
+constexpr std::int64_t TrailingFrames = 10 * BufferFrames;
 
 class AudioDiskRender : public testing::Test {
 protected:
@@ -31,6 +45,7 @@ protected:
                 ("audio-disk-" + std::to_string(::getpid()) + ".raw");
         ::setenv("SDL_AUDIODRIVER", "disk", 1);
         ::setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
+        ::setenv("SDL_DISKAUDIODELAY", DiskDelayMs, 1);
     }
     void TearDown() override { std::filesystem::remove(file_); }
 
@@ -41,17 +56,72 @@ protected:
     void waitForAudio() {
         ASSERT_TRUE(eventually([&] { return speaker_->backend() != SdlSpeaker::Backend::StartingUp; }));
         ASSERT_EQ(speaker_->backend(), SdlSpeaker::Backend::Audio);
-        ASSERT_EQ(speaker_->sampleRate(), 48000);
+        ASSERT_EQ(speaker_->sampleRate(), SampleRate);
     }
-    // Waits until the callback has rendered the last change asked for and some frames
-    // after it, then closes the device, which completes the file.
+
+    // Frames in the file so far: never more than the disk driver has written.
+    std::int64_t fileFrames() const {
+        std::error_code error;
+        const std::uintmax_t bytes = std::filesystem::file_size(file_, error);
+        return error ? 0 : static_cast<std::int64_t>(bytes / 2);
+    }
+
+    // Where callback frame `changeFrame`, at which a tone began, lies in the file: at its
+    // first sound from `from` on. The file runs ahead of the callback's count by the silence
+    // SDL wrote while the callback did not run.
+    std::int64_t fileFrameOf(std::int64_t changeFrame, std::int64_t from) {
+        std::int64_t firstSound = -1;
+        EXPECT_TRUE(eventually([&] {
+            const std::vector<std::int16_t> samples = readSamples(file_);
+            for (auto at = static_cast<std::size_t>(from); at < samples.size(); ++at) {
+                if (samples[at] != 0) {
+                    firstSound = static_cast<std::int64_t>(at);
+                    return true;
+                }
+            }
+            return false;
+        }));
+        return firstSound - changeFrame;
+    }
+
+    // Plays the notes and the stop after them as the host does, but holds each note until
+    // the file shows its duration in frames rendered, rather than for its duration on the
+    // clock.
+    void playTune(std::span<const console::Note> notes) {
+        auto ask = [&](int frequencyHz) {
+            const std::size_t before = speaker_->renderedChanges().size();
+            if (frequencyHz > 0) {
+                speaker_->start(frequencyHz);
+            } else {
+                speaker_->stop();
+            }
+            std::vector<RenderedChange> changes;
+            EXPECT_TRUE(eventually([&] {
+                changes = speaker_->renderedChanges();
+                return changes.size() > before;
+            }));
+            return changes.empty() ? std::int64_t{0} : changes.back().frame;
+        };
+        std::optional<std::int64_t> offset;
+        for (const console::Note& note : notes) {
+            const std::int64_t from = fileFrames();
+            const std::int64_t startFrame = ask(note.frequencyHz);
+            if (!offset) offset = fileFrameOf(startFrame, from);
+            const std::int64_t until =
+                startFrame + *offset + std::int64_t{note.durationMs} * FramesPerMs;
+            EXPECT_TRUE(eventually([&] { return fileFrames() >= until; }));
+        }
+        ask(0);
+    }
+
+    // Waits until the file holds some silence after the last change asked for, then closes
+    // the device, which completes the file.
     std::vector<RenderedChange> finish(int expectedChanges) {
         std::vector<RenderedChange> changes;
         EXPECT_TRUE(eventually([&] {
             changes = speaker_->renderedChanges();
             return static_cast<int>(changes.size()) >= expectedChanges &&
-                   std::filesystem::file_size(file_) / 2 >
-                       static_cast<std::uintmax_t>(changes.back().frame + TrailingFrames);
+                   fileFrames() > changes.back().frame + TrailingFrames;
         }));
         speaker_.reset();
         return changes;
@@ -61,28 +131,21 @@ protected:
     std::optional<SdlSpeaker> speaker_;
 };
 
-// Each note as a change in the log: the callback met every start and stop within one
-// buffer (4 ms) and some slack, so each note lasted as long as it was asked for, within
-// 5 ms. How long it was asked for is the driving thread's affair (the host's sleepMs);
-// it is checked only for never falling short of the written duration.
+// Each note as a change in the log, at its frequency, and as many frames long as it was
+// held: never shorter than its duration, and longer by no more than the file's write-back
+// step and the two buffers within which a change is rendered.
 void expectTimedLikeTheTune(const std::vector<RenderedChange>& changes,
                             std::span<const console::Note> notes) {
     ASSERT_EQ(changes.size(), notes.size() + 1);
     for (std::size_t index = 0; index < notes.size(); ++index) {
         SCOPED_TRACE(testing::Message() << "note " << index);
         EXPECT_EQ(changes[index].frequencyHz, notes[index].frequencyHz);
-        const auto milliseconds = [&](auto RenderedChange::*field) {
-            return static_cast<double>(changes[index + 1].*field - changes[index].*field) * MsPerNs;
-        };
-        const double requested = milliseconds(&RenderedChange::requestedAtNs);
-        // A start or stop reads the clock a little after the driver does.
-        EXPECT_GE(requested, notes[index].durationMs - 0.5);
-        EXPECT_NEAR(milliseconds(&RenderedChange::renderedAtNs), requested, 5.0);
+        const std::int64_t rendered = changes[index + 1].frame - changes[index].frame;
+        const std::int64_t duration = std::int64_t{notes[index].durationMs} * FramesPerMs;
+        EXPECT_GE(rendered, duration);
+        EXPECT_LE(rendered, duration + WriteBackFrames + 2 * BufferFrames);
     }
     EXPECT_EQ(changes.back().frequencyHz, 0);
-    for (const RenderedChange& change : changes) {
-        EXPECT_LT(static_cast<double>(change.renderedAtNs - change.requestedAtNs) * MsPerNs, 10.0);
-    }
 }
 
 // The file holds the notes the log shows, at their frequencies within 1 %, each as many
@@ -90,7 +153,7 @@ void expectTimedLikeTheTune(const std::vector<RenderedChange>& changes,
 void expectHeardLikeTheTune(const std::vector<std::int16_t>& samples,
                             const std::vector<RenderedChange>& changes,
                             std::span<const console::Note> notes) {
-    const auto heard = splitIntoNotes(samples, 48000);
+    const auto heard = splitIntoNotes(samples, SampleRate);
     ASSERT_EQ(heard.size(), notes.size());
     for (std::size_t index = 0; index < notes.size(); ++index) {
         SCOPED_TRACE(testing::Message() << "note " << index);
@@ -98,7 +161,7 @@ void expectHeardLikeTheTune(const std::vector<std::int16_t>& samples,
         EXPECT_NEAR(heard[index].frequencyHz, wanted, wanted * 0.01);
         const std::int64_t logged = changes[index + 1].frame - changes[index].frame;
         EXPECT_NEAR(static_cast<double>(heard[index].frames), static_cast<double>(logged),
-                    48000.0 / (2 * 40));
+                    SampleRate / (2 * 40.0));
     }
     // Frames before the first note are silence SDL wrote while the device opened.
     const std::int64_t leading = heard.front().firstFrame - changes.front().frame;
@@ -112,16 +175,18 @@ class AudioDiskRenderTune : public AudioDiskRender,
 
 TEST_P(AudioDiskRenderTune, SoundsEachNoteAtItsFrequencyForItsDuration) {
     const NamedTune& tune = GetParam();
-    SdlSpeaker& speaker = openSpeaker();
+    openSpeaker();
     ASSERT_NO_FATAL_FAILURE(waitForAudio());
-    playTune(speaker, tune.notes);
+    playTune(tune.notes);
     const auto changes = finish(static_cast<int>(tune.notes.size()) + 1);
     expectTimedLikeTheTune(changes, tune.notes);
     expectHeardLikeTheTune(readSamples(file_), changes, tune.notes);
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioProgramTunes, AudioDiskRenderTune, testing::ValuesIn(programTunes()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& generated) {
+                             return std::string(generated.param.name);
+                         });
 
 TEST_F(AudioDiskRender, AToneAskedForBeforeTheDeviceIsReadyStaysSilent) {
     std::latch release(1);
@@ -134,32 +199,35 @@ TEST_F(AudioDiskRender, AToneAskedForBeforeTheDeviceIsReadyStaysSilent) {
     ASSERT_NO_FATAL_FAILURE(waitForAudio());
     // The early tone is still asked for, but only the next one sounds.
     const console::Note next[] = {{600, 200}};
-    playTune(speaker, next);
+    playTune(next);
     const auto changes = finish(2);
     expectTimedLikeTheTune(changes, next);
     expectHeardLikeTheTune(readSamples(file_), changes, next);
 }
 
-TEST_F(AudioDiskRender, TheFirstToneAfterAParkStartsPromptlyAndKeepsItsLength) {
+TEST_F(AudioDiskRender, TheFirstToneAfterAParkSoundsAndKeepsItsLength) {
     SdlSpeakerOptions options;
-    options.parkAfterSilence = 100ms;
+    // Longer than the trailing silence and the write-back step take to reach the file at
+    // the slowed rate (about 500 ms), or the file would stop short of them.
+    options.parkAfterSilence = 800ms;
     SdlSpeaker& speaker = openSpeaker(std::move(options));
     ASSERT_NO_FATAL_FAILURE(waitForAudio());
     EXPECT_TRUE(speaker.parked());
     const console::Note first[] = {{300, 100}};
-    playTune(speaker, first);
-    ASSERT_TRUE(eventually([&] { return speaker.renderedChanges().size() == 2; }));
+    playTune(first);
+    ASSERT_EQ(speaker.renderedChanges().size(), 2u);
     EXPECT_FALSE(speaker.parked());
     ASSERT_TRUE(eventually([&] { return speaker.parked(); }));
     const console::Note second[] = {{600, 200}};
-    playTune(speaker, second);
+    playTune(second);
     const auto changes = finish(4);
     const std::vector<RenderedChange> afterPark(changes.begin() + 2, changes.end());
     expectTimedLikeTheTune(afterPark, second);
-    const auto heard = splitIntoNotes(readSamples(file_), 48000);
+    const auto heard = splitIntoNotes(readSamples(file_), SampleRate);
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_NEAR(heard[1].frequencyHz, 600, 6);
-    EXPECT_NEAR(static_cast<double>(heard[1].frames), static_cast<double>(changes[3].frame - changes[2].frame), 40);
+    EXPECT_NEAR(static_cast<double>(heard[1].frames),
+                static_cast<double>(changes[3].frame - changes[2].frame), 40);
 }
 
 }  // namespace

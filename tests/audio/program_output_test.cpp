@@ -11,6 +11,7 @@
 
 #include "harness/pty_session.h"
 #include "tests/audio/tone_analysis.h"
+#include "tests/support/scratch_directory.h"
 
 namespace {
 
@@ -19,23 +20,15 @@ using namespace std::chrono_literals;
 
 class AudioProgram : public testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "audio-program-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        ASSERT_FALSE(harness::binaryDirectory().empty()) << "LEARNING_BIN_DIR is not set";
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     std::unique_ptr<PtySession> startDrill(std::vector<std::string> environment) {
         harness::Options options;
-        options.workingDirectory = directory_.string();
+        options.workingDirectory = directory_.path();
         options.environment = std::move(environment);
-        return std::make_unique<PtySession>(harness::binaryDirectory() + "/mathdrill", options);
+        return std::make_unique<PtySession>(test_support::programPath("mathdrill"), options);
     }
-    std::string diskFile() const { return (directory_ / "tones.raw").string(); }
+    std::string diskFile() const { return directory_ / "tones.raw"; }
 
-    std::filesystem::path directory_;
+    test_support::ScratchDirectory directory_;
 };
 
 int rowsContaining(const PtySession& session, std::string_view text) {
@@ -119,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(AudioMachines, AudioProgramOnMachine,
                          testing::Values(Machine{"default", nullptr}, Machine{"alsa", "alsa"},
                                          Machine{"unknownDriver", "nosuchdriver"},
                                          Machine{"disk", "disk"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& generated) {
+                             return std::string(generated.param.name);
+                         });
 
 TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
     const struct {

@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -34,16 +33,6 @@ std::string randomBytes(std::size_t size, unsigned seed) {
 std::string withByte(std::string bytes, std::size_t offset, unsigned char value) {
     bytes[offset] = static_cast<char>(value);
     return bytes;
-}
-
-void expectRuntimeError(PtySession& session, int number) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
-                  number);
-    EXPECT_EQ(session.waitExit(), number) << session.standardError();
-    EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
-        << "standard output: " << session.standardOutput();
-    expectTerminalHandedBack(session);
 }
 
 void breakOff(PtySession& session) {

@@ -2,7 +2,6 @@
 // program may not write. Each ends with the run-time error report and the old file intact.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include <fcntl.h>
@@ -24,14 +23,8 @@ constexpr gid_t NoGroup = 65534;
 
 // error: what the program writes on standard error, the line that says what failed.
 void expectRuntimeError(PtySession& session, int number, const std::string& error = "") {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "Runtime error %03d at [0-9A-F]{4}:[0-9A-F]{4}\\.\n",
-                  number);
-    EXPECT_EQ(session.waitExit(), number) << session.standardError();
-    EXPECT_TRUE(std::regex_match(session.standardOutput(), std::regex(expected)))
-        << "standard output: " << session.standardOutput();
+    test_support::expectRuntimeError(session, number);
     EXPECT_EQ(session.standardError(), error);
-    expectTerminalHandedBack(session);
 }
 
 harness::Options withoutFileSpace(const Directory& directory, rlim_t fileSizeLimit = 0) {

@@ -50,9 +50,10 @@ inline std::string absoluteArgument(const std::string& argument, const std::stri
 
 }  // namespace detail
 
-// For LLVMFuzzerInitialize: makes a fresh directory under $TMPDIR (or /tmp) the current one
-// for the rest of the process and removes it again at a normal exit. The loaders open their
-// files by bare name in the current directory, so this is where every run's file lies.
+// For LLVMFuzzerInitialize: makes a fresh directory under $TMPDIR (or /dev/shm, or /tmp) the
+// current one for the rest of the process and removes it again at a normal exit. The
+// loaders open their files by bare name in the current directory, so this is where every
+// run's file lies.
 // libFuzzer parses its arguments after the call, so the corpus folders and artifact paths
 // given relative to the old directory are made absolute first; without an artifact prefix,
 // crash inputs still go to the directory the fuzzer was started in.
@@ -68,8 +69,8 @@ inline void enterScratchDirectory(int* argc, char*** argv) {
         const std::string argument = (*argv)[i];
         artifactPrefix = artifactPrefix || argument.starts_with("-artifact_prefix=") ||
                          argument.starts_with("-exact_artifact_path=");
-        const bool program = i == 0 && argument.find('/') == std::string::npos;
-        arguments.push_back(program ? argument : detail::absoluteArgument(argument, startedIn));
+        // libFuzzer refuses to run when argv[0] has changed, so the program's own path stays.
+        arguments.push_back(i == 0 ? argument : detail::absoluteArgument(argument, startedIn));
     }
     if (!artifactPrefix) arguments.push_back("-artifact_prefix=" + startedIn + "/");
     for (std::string& argument : arguments) pointers.push_back(argument.data());
@@ -77,8 +78,10 @@ inline void enterScratchDirectory(int* argc, char*** argv) {
     *argc = static_cast<int>(arguments.size());
     *argv = pointers.data();
 
+    // Every input writes and reads a file: on tmpfs (/dev/shm) that costs no disk.
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/learning-fuzz-XXXXXX";
+    if (!base || !*base) base = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/learning-fuzz-XXXXXX";
     require(::mkdtemp(pattern.data()) != nullptr, "a scratch directory can be made");
     directory = pattern;
     require(::chdir(pattern.c_str()) == 0, "the scratch directory can be entered");

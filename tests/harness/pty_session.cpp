@@ -1,4 +1,5 @@
-// The pty session: fork and exec under a fresh pseudo-terminal, output fed into libvterm.
+// The pty session: fork and exec under a fresh pseudo-terminal, output fed into a
+// TerminalView.
 #include "harness/pty_session.h"
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
+#include <utility>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -18,16 +20,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <vterm.h>
-
 namespace harness {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// ANSI colour index 0…7 to the console's colour number.
-constexpr std::array<int, 8> ConsoleColourOfAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Sanitizer settings of the test run reach the program too.
 constexpr std::array<const char*, 4> PassedThrough = {"ASAN_OPTIONS", "UBSAN_OPTIONS",
@@ -37,34 +34,14 @@ constexpr std::array<const char*, 4> PassedThrough = {"ASAN_OPTIONS", "UBSAN_OPT
     throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-void appendUtf8(std::string& out, std::uint32_t codePoint) {
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (codePoint >> 18));
-        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
-}
-
-int consoleColour(const VTermColor& colour, bool isDefault) {
-    if (isDefault) return DefaultColour;
-    if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx > 15) return OtherColour;
-    const int index = colour.indexed.idx;
-    return ConsoleColourOfAnsi[static_cast<std::size_t>(index % 8)] + (index >= 8 ? 8 : 0);
-}
-
 // Writes in the child between fork and exec, where only async-signal-safe calls are allowed.
 void childSay(const char* text) {
     [[maybe_unused]] const auto written = ::write(STDERR_FILENO, text, std::strlen(text));
+}
+
+[[noreturn]] void childFail(const char* text) {
+    childSay(text);
+    ::_exit(127);
 }
 
 void setNonBlocking(int fd) {
@@ -83,6 +60,120 @@ int exitCodeOf(int status) {
     return -1;
 }
 
+struct Pipe {
+    int read = -1;
+    int write = -1;
+};
+
+Pipe makePipe() {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) fail("pipe2");
+    return Pipe{ends[0], ends[1]};
+}
+
+// The words of an exec, made before fork: after it, only async-signal-safe calls.
+class ExecArguments {
+public:
+    ExecArguments(const std::string& program, const std::vector<std::string>& args,
+                  const std::vector<std::string>& extraEnvironment)
+        : arguments_{program}, environment_{"TERM=xterm-256color"} {
+        arguments_.insert(arguments_.end(), args.begin(), args.end());
+        for (const char* name : PassedThrough) {
+            if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
+        }
+        environment_.insert(environment_.end(), extraEnvironment.begin(), extraEnvironment.end());
+        for (auto& argument : arguments_) argumentPointers_.push_back(argument.data());
+        argumentPointers_.push_back(nullptr);
+        for (auto& entry : environment_) environmentPointers_.push_back(entry.data());
+        environmentPointers_.push_back(nullptr);
+    }
+
+    [[noreturn]] void exec() const {
+        ::execve(argumentPointers_[0], argumentPointers_.data(), environmentPointers_.data());
+        childFail("harness: cannot run the program\n");
+    }
+
+private:
+    std::vector<std::string> arguments_;
+    std::vector<std::string> environment_;
+    std::vector<char*> argumentPointers_;
+    std::vector<char*> environmentPointers_;
+};
+
+// In the child: the test runner may have ignored or blocked signals; the program must not
+// inherit that.
+void resetSignals() {
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signo = 1; signo < NSIG; ++signo) ::signal(signo, SIG_DFL);
+}
+
+// In the child, with job control: forks the job and stays behind as its session leader,
+// which puts it in the foreground and waits for it, as a shell does, keeping the job's
+// process group from being orphaned. Returns in the job only.
+void becomeJobOfSessionLeader(int terminal, int pidPipe) {
+    int go[2];
+    if (::pipe(go) != 0) ::_exit(127);
+    const pid_t job = ::fork();
+    if (job < 0) ::_exit(127);
+    if (job > 0) {
+        ::setpgid(job, job);
+        ::signal(SIGTTOU, SIG_IGN);
+        ::tcsetpgrp(terminal, job);
+        ::signal(SIGHUP, SIG_IGN);
+        [[maybe_unused]] auto wrote = ::write(go[1], "g", 1);
+        wrote = ::write(pidPipe, &job, sizeof job);
+        ::close_range(0, ~0U, 0);
+        int status = 0;
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        ::_exit(exitCodeOf(status) & 0xFF);
+    }
+    ::setpgid(0, 0);
+    ::close(go[1]);
+    char byte;
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    ::close(go[0]);
+}
+
+// In the child, last before exec: the limits, then the groups and the user (the groups
+// first: once the user is not root, they could not be changed any more), then the directory.
+void applyRestrictions(const std::vector<ResourceLimit>& resourceLimits, std::optional<gid_t> groupId,
+                       std::optional<uid_t> userId, const std::string& workingDirectory) {
+    for (const ResourceLimit& limit : resourceLimits) {
+        const rlimit value{limit.value, limit.value};
+        if (::setrlimit(limit.resource, &value) != 0) childFail("harness: cannot set the resource limit\n");
+    }
+    const bool otherIdentity = groupId || userId;
+    if (otherIdentity && ::geteuid() == 0 && ::setgroups(0, nullptr) != 0) {
+        childFail("harness: cannot drop the supplementary groups\n");
+    }
+    if (groupId && ::setgid(*groupId) != 0) childFail("harness: cannot change the group\n");
+    if (userId && ::setuid(*userId) != 0) childFail("harness: cannot change the user\n");
+    if (!workingDirectory.empty() && ::chdir(workingDirectory.c_str()) != 0) {
+        childFail("harness: cannot enter the working directory\n");
+    }
+}
+
+// Ignores SIGPIPE while it lives: writing to a program that has stopped reading must end
+// its input, not the test.
+class SigpipeIgnored {
+public:
+    SigpipeIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    ~SigpipeIgnored() { ::sigaction(SIGPIPE, &previous_, nullptr); }
+    SigpipeIgnored(const SigpipeIgnored&) = delete;
+    SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
+
+private:
+    struct sigaction previous_ {};
+};
+
 }  // namespace
 
 struct PtySession::State {
@@ -98,45 +189,21 @@ struct PtySession::State {
     std::string output;
     std::string errors;
     std::string raw;
-    std::string replies;  // what the emulator answers (cursor reports and the like)
-
-    VTerm* terminal = nullptr;
-    VTermScreen* screen = nullptr;
-    VTermScreenCallbacks callbacks{};
-    bool cursorVisible = true;
-    CursorShape cursorShape = CursorShape::Block;
-    bool alternateScreen = false;
-
-    static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
-        auto* self = static_cast<State*>(user);
-        switch (prop) {
-        case VTERM_PROP_CURSORVISIBLE: self->cursorVisible = value->boolean != 0; break;
-        case VTERM_PROP_CURSORSHAPE: self->cursorShape = static_cast<CursorShape>(value->number); break;
-        case VTERM_PROP_ALTSCREEN:
-            if (value->boolean) self->alternateScreen = true;
-            break;
-        default: break;
-        }
-        return 1;
-    }
-
-    static void onOutput(const char* bytes, size_t length, void* user) {
-        static_cast<State*>(user)->replies.append(bytes, length);
-    }
+    std::unique_ptr<test_support::TerminalView> view;
 
     void feed(const char* bytes, std::size_t length) {
         raw.append(bytes, length);
-        vterm_input_write(terminal, bytes, length);
-        sendReplies();
+        view->feed(std::string_view(bytes, length));
+        sendReplies(view->takeReplies());
     }
 
-    void sendReplies() {
+    // What the emulator answers (cursor reports and the like) goes back to the program.
+    void sendReplies(std::string_view replies) const {
         while (!replies.empty() && master >= 0) {
             const auto written = ::write(master, replies.data(), replies.size());
             if (written <= 0) break;  // a full input queue or a gone program: drop the rest
-            replies.erase(0, static_cast<std::size_t>(written));
+            replies.remove_prefix(static_cast<std::size_t>(written));
         }
-        replies.clear();
     }
 
     // Reads whatever is ready, waiting up to timeout for the first of it; with forWriting,
@@ -212,75 +279,30 @@ struct PtySession::State {
         }
         return false;
     }
-};
 
-PtySession::PtySession(const std::string& program, Options options)
-    : state_(std::make_unique<State>()) {
-    State& s = *state_;
-
-    s.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (s.master < 0) fail("posix_openpt");
-    if (::grantpt(s.master) != 0 || ::unlockpt(s.master) != 0) fail("grantpt/unlockpt");
-    char slaveName[128];
-    if (::ptsname_r(s.master, slaveName, sizeof slaveName) != 0) fail("ptsname_r");
-    if (options.columns > 0 && options.rows > 0) {
-        winsize size{};
-        size.ws_col = static_cast<unsigned short>(options.columns);
-        size.ws_row = static_cast<unsigned short>(options.rows);
-        if (::ioctl(s.master, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
-    }
-    s.slave = ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (s.slave < 0) fail("open pty slave");
-
-    int outputPipe[2];
-    int errorPipe[2];
-    int pidPipe[2];
-    if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0 ||
-        ::pipe2(pidPipe, O_CLOEXEC) != 0) {
-        fail("pipe2");
+    // The pty, sized as asked, with its slave held open. Returns the slave's name.
+    std::string openPty(const Options& options) {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (master < 0) fail("posix_openpt");
+        if (::grantpt(master) != 0 || ::unlockpt(master) != 0) fail("grantpt/unlockpt");
+        char slaveName[128];
+        if (::ptsname_r(master, slaveName, sizeof slaveName) != 0) fail("ptsname_r");
+        if (options.columns > 0 && options.rows > 0) {
+            winsize size{};
+            size.ws_col = static_cast<unsigned short>(options.columns);
+            size.ws_row = static_cast<unsigned short>(options.rows);
+            if (::ioctl(master, TIOCSWINSZ, &size) != 0) fail("TIOCSWINSZ");
+        }
+        slave = ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (slave < 0) fail("open pty slave");
+        return slaveName;
     }
 
-    const int emulatorColumns = options.columns > 0 ? options.columns : 80;
-    const int emulatorRows = options.rows > 0 ? options.rows : 25;
-    s.terminal = vterm_new(emulatorRows, emulatorColumns);
-    vterm_set_utf8(s.terminal, 1);
-    vterm_output_set_callback(s.terminal, &State::onOutput, &s);
-    s.screen = vterm_obtain_screen(s.terminal);
-    s.callbacks.settermprop = &State::onTermProp;
-    vterm_screen_set_callbacks(s.screen, &s.callbacks, &s);
-    vterm_screen_enable_altscreen(s.screen, 1);
-    vterm_screen_reset(s.screen, 1);
-
-    // Everything the child needs is made before fork: after it, only async-signal-safe calls.
-    std::vector<std::string> environment{"TERM=xterm-256color"};
-    for (const char* name : PassedThrough) {
-        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    environment.insert(environment.end(), options.environment.begin(), options.environment.end());
-    std::vector<char*> environmentPointers;
-    for (auto& entry : environment) environmentPointers.push_back(entry.data());
-    environmentPointers.push_back(nullptr);
-    std::vector<std::string> arguments{program};
-    arguments.insert(arguments.end(), options.args.begin(), options.args.end());
-    std::vector<char*> argumentPointers;
-    for (auto& argument : arguments) argumentPointers.push_back(argument.data());
-    argumentPointers.push_back(nullptr);
-    const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
-    const bool jobControl = options.jobControl;
-    const std::optional<uid_t> userId = options.userId;
-    const std::optional<gid_t> groupId = options.groupId;
-    const std::vector<ResourceLimit> resourceLimits = options.resourceLimits;
-    const int parentMaster = s.master;
-    const int parentSlave = s.slave;
-
-    s.child = ::fork();
-    if (s.child < 0) fail("fork");
-    if (s.child == 0) {
-        // The test runner may have ignored or blocked signals; the program must not inherit that.
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int signo = 1; signo < NSIG; ++signo) ::signal(signo, SIG_DFL);
+    // In the child: takes the pty as controlling terminal, tells the parent the program's
+    // process id and becomes the program.
+    [[noreturn]] void runChild(const ExecArguments& exec, const Options& options, const char* slaveName,
+                               const Pipe& outputPipe, const Pipe& errorPipe, const Pipe& pidPipe) const {
+        resetSignals();
         // Tests end programs with SIGABRT and SIGQUIT on purpose: no core files.
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
@@ -288,98 +310,66 @@ PtySession::PtySession(const std::string& program, Options options)
         ::setsid();
         const int terminal = ::open(slaveName, O_RDWR);
         if (terminal < 0 || ::ioctl(terminal, TIOCSCTTY, 0) != 0) {
-            childSay("harness: cannot take the pty as controlling terminal\n");
-            ::_exit(127);
+            childFail("harness: cannot take the pty as controlling terminal\n");
         }
-        ::close(parentMaster);
-        ::close(parentSlave);
-        ::close(pidPipe[0]);
-
-        if (jobControl) {
-            int go[2];
-            if (::pipe(go) != 0) ::_exit(127);
-            const pid_t job = ::fork();
-            if (job < 0) ::_exit(127);
-            if (job > 0) {
-                // The session leader: puts the job in the foreground and waits for it,
-                // as a shell does, keeping the job's process group from being orphaned.
-                ::setpgid(job, job);
-                ::signal(SIGTTOU, SIG_IGN);
-                ::tcsetpgrp(terminal, job);
-                ::signal(SIGHUP, SIG_IGN);
-                [[maybe_unused]] auto wrote = ::write(go[1], "g", 1);
-                wrote = ::write(pidPipe[1], &job, sizeof job);
-                ::close_range(0, ~0U, 0);
-                int status = 0;
-                while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
-                }
-                ::_exit(exitCodeOf(status) & 0xFF);
-            }
-            ::setpgid(0, 0);
-            ::close(go[1]);
-            char byte;
-            while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
-            }
-            ::close(go[0]);
+        ::close(master);
+        ::close(slave);
+        ::close(pidPipe.read);
+        if (options.jobControl) {
+            becomeJobOfSessionLeader(terminal, pidPipe.write);
         } else {
             const pid_t self = ::getpid();
-            [[maybe_unused]] const auto wrote = ::write(pidPipe[1], &self, sizeof self);
+            [[maybe_unused]] const auto wrote = ::write(pidPipe.write, &self, sizeof self);
         }
-
         ::dup2(terminal, STDIN_FILENO);
-        ::dup2(outputPipe[1], STDOUT_FILENO);
-        ::dup2(errorPipe[1], STDERR_FILENO);
+        ::dup2(outputPipe.write, STDOUT_FILENO);
+        ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
-        for (const ResourceLimit& limit : resourceLimits) {
-            const rlimit value{limit.value, limit.value};
-            if (::setrlimit(limit.resource, &value) != 0) {
-                childSay("harness: cannot set the resource limit\n");
-                ::_exit(127);
-            }
-        }
-        // The groups first: once the user is not root, they could not be changed any more.
-        if ((groupId || userId) && ::geteuid() == 0 && ::setgroups(0, nullptr) != 0) {
-            childSay("harness: cannot drop the supplementary groups\n");
-            ::_exit(127);
-        }
-        if (groupId && ::setgid(*groupId) != 0) {
-            childSay("harness: cannot change the group\n");
-            ::_exit(127);
-        }
-        if (userId && ::setuid(*userId) != 0) {
-            childSay("harness: cannot change the user\n");
-            ::_exit(127);
-        }
-        if (directory != nullptr && ::chdir(directory) != 0) {
-            childSay("harness: cannot enter the working directory\n");
-            ::_exit(127);
-        }
-        ::execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
-        childSay("harness: cannot run the program\n");
-        ::_exit(127);
+        applyRestrictions(options.resourceLimits, options.groupId, options.userId, options.workingDirectory);
+        exec.exec();
     }
 
-    ::close(outputPipe[1]);
-    ::close(errorPipe[1]);
-    ::close(pidPipe[1]);
-    s.standardOutputPipe = outputPipe[0];
-    s.standardErrorPipe = errorPipe[0];
-    setNonBlocking(s.master);
-    setNonBlocking(s.standardOutputPipe);
-    setNonBlocking(s.standardErrorPipe);
-    // glibc's pidfd_open is not declared for C++ here. -1 on old kernels: the end of the
-    // program is then noticed at waitExit's next look.
-    s.processFd = static_cast<int>(::syscall(SYS_pidfd_open, s.child, 0));
+    // In the parent after fork: the pipes' reading ends, and the program's process id.
+    void adoptChild(const Pipe& outputPipe, const Pipe& errorPipe, const Pipe& pidPipe) {
+        ::close(outputPipe.write);
+        ::close(errorPipe.write);
+        ::close(pidPipe.write);
+        standardOutputPipe = outputPipe.read;
+        standardErrorPipe = errorPipe.read;
+        setNonBlocking(master);
+        setNonBlocking(standardOutputPipe);
+        setNonBlocking(standardErrorPipe);
+        // glibc's pidfd_open is not declared for C++ here. -1 on old kernels: the end of the
+        // program is then noticed at waitExit's next look.
+        processFd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
 
-    pollfd ready{pidPipe[0], POLLIN, 0};
-    pid_t programPid = -1;
-    if (::poll(&ready, 1, 10'000) > 0 &&
-        ::read(pidPipe[0], &programPid, sizeof programPid) == static_cast<ssize_t>(sizeof programPid)) {
-        s.program = programPid;
-    } else {
-        s.program = s.child;
+        pollfd ready{pidPipe.read, POLLIN, 0};
+        pid_t programPid = -1;
+        if (::poll(&ready, 1, 10'000) > 0 &&
+            ::read(pidPipe.read, &programPid, sizeof programPid) == static_cast<ssize_t>(sizeof programPid)) {
+            program = programPid;
+        } else {
+            program = child;
+        }
+        ::close(pidPipe.read);
     }
-    ::close(pidPipe[0]);
+};
+
+PtySession::PtySession(const std::string& program, Options options)
+    : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    const std::string slaveName = s.openPty(options);
+    const Pipe outputPipe = makePipe();
+    const Pipe errorPipe = makePipe();
+    const Pipe pidPipe = makePipe();
+    s.view = std::make_unique<test_support::TerminalView>(options.columns > 0 ? options.columns : 80,
+                                                          options.rows > 0 ? options.rows : 25,
+                                                          options.defaultColors);
+    const ExecArguments exec(program, options.args, options.environment);
+    s.child = ::fork();
+    if (s.child < 0) fail("fork");
+    if (s.child == 0) s.runChild(exec, options, slaveName.c_str(), outputPipe, errorPipe, pidPipe);
+    s.adoptChild(outputPipe, errorPipe, pidPipe);
 }
 
 PtySession::~PtySession() {
@@ -396,7 +386,6 @@ PtySession::~PtySession() {
     closeIfOpen(s.standardOutputPipe);
     closeIfOpen(s.standardErrorPipe);
     closeIfOpen(s.processFd);
-    vterm_free(s.terminal);
 }
 
 void PtySession::type(std::string_view bytes) {
@@ -444,70 +433,25 @@ bool PtySession::waitForCursor(int x, int y, std::chrono::milliseconds timeout) 
         timeout);
 }
 
-PtySession::CellInfo PtySession::cell(int x, int y) const {
-    const State& s = *state_;
-    VTermScreenCell cell{};
-    CellInfo info{" ", DefaultColour, DefaultColour};
-    if (x < 1 || y < 1 || x > columns() || y > rows()) return info;
-    if (!vterm_screen_get_cell(s.screen, VTermPos{y - 1, x - 1}, &cell)) return info;
-    if (cell.chars[0] != 0 && cell.chars[0] != static_cast<std::uint32_t>(-1)) {
-        info.text.clear();
-        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
-            appendUtf8(info.text, cell.chars[i]);
-        }
-    }
-    info.foreground = consoleColour(cell.fg, VTERM_COLOR_IS_DEFAULT_FG(&cell.fg));
-    info.background = consoleColour(cell.bg, VTERM_COLOR_IS_DEFAULT_BG(&cell.bg));
-    return info;
-}
+PtySession::CellInfo PtySession::cell(int x, int y) const { return state_->view->cell(x, y); }
 
-std::string PtySession::rowText(int y) const {
-    std::string text;
-    for (int x = 1; x <= columns(); ++x) text += cell(x, y).text;
-    const auto end = text.find_last_not_of(' ');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
+std::string PtySession::rowText(int y) const { return state_->view->rowText(y); }
 
-std::string PtySession::screenText() const {
-    std::string text;
-    for (int y = 1; y <= rows(); ++y) {
-        if (y > 1) text += '\n';
-        text += rowText(y);
-    }
-    const auto end = text.find_last_not_of('\n');
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
+std::string PtySession::screenText() const { return state_->view->screenText(); }
 
-PtySession::CursorInfo PtySession::cursor() const {
-    const State& s = *state_;
-    VTermPos position{};
-    vterm_state_get_cursorpos(vterm_obtain_state(s.terminal), &position);
-    return CursorInfo{position.col + 1, position.row + 1, s.cursorVisible, s.cursorShape};
-}
+PtySession::CursorInfo PtySession::cursor() const { return state_->view->cursor(); }
 
-int PtySession::columns() const {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(state_->terminal, &rows, &columns);
-    return columns;
-}
+int PtySession::columns() const { return state_->view->columns(); }
 
-int PtySession::rows() const {
-    int rows = 0;
-    int columns = 0;
-    vterm_get_size(state_->terminal, &rows, &columns);
-    return rows;
-}
+int PtySession::rows() const { return state_->view->rows(); }
 
-bool PtySession::usedAlternateScreen() const { return state_->alternateScreen; }
+bool PtySession::usedAlternateScreen() const { return state_->view->usedAlternateScreen(); }
 
 void PtySession::resize(int columns, int rows) {
     State& s = *state_;
     // What the program wrote for the old size is read at the old size.
     s.drainAll();
-    vterm_set_size(s.terminal, rows, columns);
+    s.view->resize(columns, rows);
     if (s.master < 0) return;
     winsize size{};
     size.ws_col = static_cast<unsigned short>(columns);
@@ -574,73 +518,73 @@ termios PtySession::terminalModes() const {
 
 std::string PtySession::rawOutput() const { return state_->raw; }
 
-DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args,
-                               std::chrono::milliseconds timeout) {
-    int outputPipe[2];
-    int errorPipe[2];
-    if (::pipe2(outputPipe, O_CLOEXEC) != 0 || ::pipe2(errorPipe, O_CLOEXEC) != 0) fail("pipe2");
-    std::vector<std::string> arguments{program};
-    arguments.insert(arguments.end(), args.begin(), args.end());
-    std::vector<char*> argumentPointers;
-    for (auto& argument : arguments) argumentPointers.push_back(argument.data());
-    argumentPointers.push_back(nullptr);
-    std::vector<std::string> environment{"TERM=xterm-256color"};
-    for (const char* name : PassedThrough) {
-        if (const char* value = std::getenv(name)) environment.push_back(std::string(name) + "=" + value);
-    }
-    std::vector<char*> environmentPointers;
-    for (auto& entry : environment) environmentPointers.push_back(entry.data());
-    environmentPointers.push_back(nullptr);
+DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                               const DetachedOptions& options) {
+    const Pipe inputPipe = options.input ? makePipe() : Pipe{};
+    const Pipe outputPipe = makePipe();
+    const Pipe errorPipe = makePipe();
+    const ExecArguments exec(program, args, options.environment);
+    const SigpipeIgnored sigpipeIgnored;
 
     const pid_t child = ::fork();
     if (child < 0) fail("fork");
     if (child == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
-        for (int signo = 1; signo < NSIG; ++signo) ::signal(signo, SIG_DFL);
+        resetSignals();
         ::setsid();  // a new session has no controlling terminal
-        const int nothing = ::open("/dev/null", O_RDONLY);
-        ::dup2(nothing, STDIN_FILENO);
-        ::dup2(outputPipe[1], STDOUT_FILENO);
-        ::dup2(errorPipe[1], STDERR_FILENO);
+        const int input = options.input ? inputPipe.read : ::open("/dev/null", O_RDONLY);
+        ::dup2(input, STDIN_FILENO);
+        ::dup2(outputPipe.write, STDOUT_FILENO);
+        ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
-        ::execve(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
-        childSay("harness: cannot run the program\n");
-        ::_exit(127);
+        applyRestrictions({}, options.groupId, options.userId, options.workingDirectory);
+        exec.exec();
     }
-    ::close(outputPipe[1]);
-    ::close(errorPipe[1]);
+    ::close(outputPipe.write);
+    ::close(errorPipe.write);
+    int inputEnd = -1;
+    if (options.input) {
+        ::close(inputPipe.read);
+        inputEnd = inputPipe.write;
+        if (options.input->empty()) {
+            closeIfOpen(inputEnd);
+        } else {
+            setNonBlocking(inputEnd);
+        }
+    }
 
     DetachedRun run;
-    const auto deadline = Clock::now() + timeout;
-    std::array<pollfd, 2> fds = {pollfd{outputPipe[0], POLLIN, 0}, pollfd{errorPipe[0], POLLIN, 0}};
+    const auto deadline = Clock::now() + options.timeout;
+    std::array<pollfd, 3> fds = {pollfd{outputPipe.read, POLLIN, 0}, pollfd{errorPipe.read, POLLIN, 0},
+                                 pollfd{inputEnd, POLLOUT, 0}};
     std::array<std::string*, 2> sinks = {&run.standardOutput, &run.standardError};
-    int open = 2;
+    std::string_view unwritten = options.input ? std::string_view(*options.input) : std::string_view();
     bool timedOut = false;
-    while (open > 0) {
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
         if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
-        for (std::size_t i = 0; i < fds.size(); ++i) {
+        for (std::size_t i = 0; i < sinks.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
             const auto got = ::read(fds[i].fd, buffer, sizeof buffer);
             if (got > 0) {
                 sinks[i]->append(buffer, static_cast<std::size_t>(got));
             } else if (got == 0 || errno != EINTR) {
-                ::close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
+                closeIfOpen(fds[i].fd);
             }
         }
+        if (fds[2].fd >= 0 && fds[2].revents != 0) {
+            const auto put = ::write(fds[2].fd, unwritten.data(), unwritten.size());
+            if (put > 0) unwritten.remove_prefix(static_cast<std::size_t>(put));
+            const bool retry = put < 0 && (errno == EAGAIN || errno == EINTR);
+            // Everything written, or the program stopped reading (EPIPE): the input ends.
+            if (unwritten.empty() || (put <= 0 && !retry)) closeIfOpen(fds[2].fd);
+        }
     }
-    for (const auto& entry : fds) {
-        if (entry.fd >= 0) ::close(entry.fd);
-    }
+    for (auto& entry : fds) closeIfOpen(entry.fd);
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
@@ -649,9 +593,11 @@ DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::stri
     return run;
 }
 
-std::string binaryDirectory() {
-    const char* directory = std::getenv("LEARNING_BIN_DIR");
-    return directory != nullptr ? directory : "";
+DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args,
+                               std::chrono::milliseconds timeout) {
+    DetachedOptions options;
+    options.timeout = timeout;
+    return runWithoutTerminal(program, args, options);
 }
 
 }  // namespace harness

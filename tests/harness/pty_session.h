@@ -1,4 +1,5 @@
-// Runs a real program in a pseudo-terminal and reads its screen back through libvterm.
+// Runs a real program in a pseudo-terminal and reads its screen back through a libvterm
+// TerminalView.
 #pragma once
 
 #include <chrono>
@@ -13,6 +14,9 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include "tests/support/programs.h"
+#include "tests/support/terminal_view.h"
+
 namespace harness {
 
 using namespace std::chrono_literals;
@@ -22,6 +26,16 @@ struct ResourceLimit {
     int resource;
     rlim_t value;
 };
+
+// The colours and cells of the emulated terminal.
+using test_support::BlackOnWhite;
+using test_support::DefaultColor;
+using test_support::OtherColor;
+using test_support::Rgb;
+using test_support::TerminalColors;
+// The older spellings, kept for the tests that use them.
+inline constexpr int DefaultColour = DefaultColor;
+inline constexpr int OtherColour = OtherColor;
 
 struct Options {
     std::vector<std::string> args;           // after the program's own name
@@ -39,11 +53,9 @@ struct Options {
     std::optional<uid_t> userId;
     std::optional<gid_t> groupId;
     std::vector<ResourceLimit> resourceLimits;
+    // The emulator's own colours; unset: libvterm's light grey on black.
+    std::optional<TerminalColors> defaultColors;
 };
-
-// Colour numbers of CellInfo beyond the 16 console colours.
-inline constexpr int DefaultColour = -1;  // the terminal's own
-inline constexpr int OtherColour = -2;    // RGB, or a palette index above 15
 
 class PtySession {
 public:
@@ -72,22 +84,12 @@ public:
     // Every row joined by '\n', trailing blanks and trailing blank rows removed.
     std::string screenText() const;
 
-    struct CellInfo {
-        std::string text;  // UTF-8; an empty cell is " "
-        int foreground;    // console colour 0…15, DefaultColour or OtherColour
-        int background;
-    };
+    using CellInfo = test_support::CellInfo;
     // The cell at 1-based column x, row y.
     CellInfo cell(int x, int y) const;
 
-    // DECSCUSR shapes as libvterm reports them.
-    enum class CursorShape { Block = 1, Underline = 2, Bar = 3 };
-    struct CursorInfo {
-        int x;  // 1-based
-        int y;
-        bool visible;
-        CursorShape shape;
-    };
+    using CursorShape = test_support::CursorShape;
+    using CursorInfo = test_support::CursorInfo;
     CursorInfo cursor() const;
     int columns() const;
     int rows() const;
@@ -132,12 +134,29 @@ struct DetachedRun {
     std::string standardOutput;
     std::string standardError;
 };
-// Runs program in a new session without a controlling terminal, standard input from
-// /dev/null, and waits for it.
+
+struct DetachedOptions {
+    // Standard input: these bytes through a pipe, then its end; nullopt: /dev/null.
+    std::optional<std::string> input;
+    std::string workingDirectory;          // empty: the test's own
+    std::vector<std::string> environment;  // "NAME=value", added to TERM=xterm-256color
+    // As in Options: another user, and the supplementary groups dropped.
+    std::optional<uid_t> userId;
+    std::optional<gid_t> groupId;
+    std::chrono::milliseconds timeout = 10s;  // then the program is killed
+};
+
+// Runs program in a new session without a controlling terminal, as a shell runs a data tool
+// or a pipeline does, and waits for it. Standard input is fed while both outputs are read,
+// so that neither side can block the other; a program that stops reading early only ends
+// its input.
+DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std::string>& args,
+                               const DetachedOptions& options);
+// The same with standard input from /dev/null.
 DetachedRun runWithoutTerminal(const std::string& program, std::vector<std::string> args = {},
                                std::chrono::milliseconds timeout = 10s);
 
-// The directory of the programs under test: $LEARNING_BIN_DIR, or "" when it is not set.
-std::string binaryDirectory();
+// The directory of the programs under test.
+using test_support::binaryDirectory;
 
 }  // namespace harness

@@ -2,6 +2,7 @@
 #include "harness/pty_session.h"
 
 #include <csignal>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -39,8 +40,8 @@ TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
         {"\033[30m", 0, -1},  {"\033[31m", 4, -1},  {"\033[32m", 2, -1},  {"\033[33m", 6, -1},
         {"\033[34m", 1, -1},  {"\033[35m", 5, -1},  {"\033[36m", 3, -1},  {"\033[37m", 7, -1},
         {"\033[90m", 8, -1},  {"\033[91m", 12, -1}, {"\033[93m", 14, -1}, {"\033[97m", 15, -1},
-        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColour, -1},
-        {"\033[38;2;1;2;3m", harness::OtherColour, -1},
+        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColor, -1},
+        {"\033[38;2;1;2;3m", harness::OtherColor, -1},
         {"\033[39;44m", -1, 1}, {"\033[47m", -1, 7}, {"\033[0m", -1, -1},
     };
     std::string script;
@@ -54,6 +55,43 @@ TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
         EXPECT_EQ(cell.foreground, cases[i].foreground);
         EXPECT_EQ(cell.background, cases[i].background);
     }
+}
+
+TEST(PtySession, ChosenDefaultColorsShowWhereNoColorIsSet) {
+    Options options = withArgs({"-c", "printf '%s' \"$1\" >/dev/tty", "sh",
+                                "a\033[30;47mb\033[0mc\033[7md\033[0m\033[44;2H"});
+    options.defaultColors = harness::BlackOnWhite;
+    PtySession session("/bin/sh", std::move(options));
+    ASSERT_EQ(session.waitExit(), 0);
+    const harness::Rgb black{0, 0, 0};
+    const harness::Rgb white{255, 255, 255};
+    struct Case {
+        int x;
+        int y;
+        int background;
+        harness::Rgb foregroundShown;
+        harness::Rgb backgroundShown;
+    };
+    const Case cases[] = {
+        {1, 1, harness::DefaultColor, black, white},  // written in the default colours
+        {3, 1, harness::DefaultColor, black, white},
+        {4, 1, harness::DefaultColor, white, black},  // reverse video
+        {80, 25, harness::DefaultColor, black, white},  // never written
+        {81, 1, harness::DefaultColor, black, white},  // off the screen
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "cell " << c.x << ", " << c.y);
+        const auto cell = session.cell(c.x, c.y);
+        EXPECT_EQ(cell.background, c.background);
+        EXPECT_EQ(cell.shownForeground, c.foregroundShown);
+        EXPECT_EQ(cell.shownBackground, c.backgroundShown);
+    }
+    // A console colour set by the program is still its number, and shown from the palette.
+    const auto set = session.cell(2, 1);
+    EXPECT_EQ(set.foreground, 0);
+    EXPECT_EQ(set.background, 7);
+    EXPECT_NE(set.shownBackground, white);
+    EXPECT_EQ(set.shownForeground, black);
 }
 
 TEST(PtySession, TextRowsAndCursorState) {
@@ -200,6 +238,42 @@ TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {
     session.type(std::string(1 << 20, 'x'));
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_EQ(session.standardOutput(), std::to_string(1 << 20) + "\n");
+}
+
+// Without a terminal: the input fed while both outputs are read, whatever the program does
+// with it, and the program's place and user as asked.
+TEST(RunWithoutTerminal, FeedsInputAndKeepsBothOutputsWhateverTheProgramReads) {
+    const std::string megabyte(1 << 20, 'x');
+    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
+    struct Case {
+        const char* script;
+        std::optional<std::string> input;
+        std::string standardOutput;
+        std::string standardError;
+    };
+    const Case cases[] = {
+        // A megabyte each way at once: neither the input nor the output may block the other.
+        {"cat; echo done >&2", megabyte, megabyte, "done\n"},
+        // Stops reading at once: the rest of the input is dropped, the test goes on.
+        {"head -c 2; echo", megabyte, "xx\n", ""},
+        {"wc -c; [ -t 0 ] || echo 'no terminal' >&2", std::string(), "0\n", "no terminal\n"},
+        {"wc -c; readlink /proc/self/fd/0 >&2", std::nullopt, "0\n", "/dev/null\n"},
+        {"pwd; id -u; (: </dev/tty) 2>/dev/null || echo 'no tty' >&2", std::nullopt,
+         "/\n" + std::to_string(user) + "\n", "no tty\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        harness::DetachedOptions options;
+        options.input = c.input;
+        options.workingDirectory = "/";
+        options.userId = user;
+        options.groupId = ::geteuid() == 0 ? 65534 : ::getegid();
+        const auto run = harness::runWithoutTerminal("/bin/sh", {"-c", c.script}, options);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.standardOutput.size(), c.standardOutput.size());
+        EXPECT_TRUE(run.standardOutput == c.standardOutput) << run.standardOutput.substr(0, 80);
+        EXPECT_EQ(run.standardError, c.standardError);
+    }
 }
 
 }  // namespace

@@ -1,60 +1,29 @@
 // Helpers shared by the drills' tests.
 #include "tests/mathdrill/drill_test_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <regex>
 #include <stdexcept>
 
-#include "console/cp437.h"
+#include "tests/support/file_fixtures.h"
 
 namespace drill_test {
-
-ScratchDirectory::ScratchDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "drill-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-    previous_ = std::filesystem::current_path().string();
-    std::filesystem::current_path(path_);
-}
-
-ScratchDirectory::~ScratchDirectory() {
-    std::error_code ignored;
-    std::filesystem::current_path(previous_, ignored);
-    std::filesystem::remove_all(path_, ignored);
-}
 
 std::optional<Bytes> readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    const std::string bytes = test_support::readFile(path);
+    return Bytes(bytes.begin(), bytes.end());
 }
 
 void writeFile(const std::string& path, const Bytes& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
-bool exists(const std::string& path) {
-    std::error_code ignored;
-    return std::filesystem::symlink_status(path, ignored).type() !=
-           std::filesystem::file_type::not_found;
+    test_support::writeFile(path, std::string(bytes.begin(), bytes.end()));
 }
 
 Bytes recordBytes(std::int16_t count, std::string_view cp437Name) {
-    Bytes bytes(23, 0);
-    bytes[0] = static_cast<unsigned char>(static_cast<std::uint16_t>(count) & 0xFF);
-    bytes[1] = static_cast<unsigned char>(static_cast<std::uint16_t>(count) >> 8);
-    bytes[2] = static_cast<unsigned char>(cp437Name.size());
-    for (std::size_t i = 0; i < cp437Name.size() && i < 20; ++i) {
-        bytes[3 + i] = static_cast<unsigned char>(cp437Name[i]);
-    }
-    return bytes;
+    const std::string record = test_support::playerRecord(count, cp437Name);
+    return Bytes(record.begin(), record.end());
 }
 
 std::optional<int> lastProblemValue(std::string_view text) {
@@ -129,41 +98,11 @@ console::InputEvent ChildHost::readTerminal(std::string& bytes, int timeoutMs) {
     return event;
 }
 
-std::string colouredTranscript(const console::MemoryHost& host) {
-    std::string text;
-    int colour = -2;
-    for (const console::TranscriptEntry& entry : host.transcript()) {
-        if (entry.kind == console::TranscriptEntry::Kind::Clear) {
-            text += '\f';
-            continue;
-        }
-        if (entry.foreground != colour) {
-            colour = entry.foreground;
-            text += "{" + std::to_string(colour) + "}";
-        }
-        if (entry.kind == console::TranscriptEntry::Kind::LineEnd) {
-            text += '\n';
-        } else {
-            console::cp437::appendUtf8(text, entry.byte);
-        }
-    }
-    return text;
-}
-
 std::string withProblemsHidden(std::string text) {
     static const std::regex problem(R"(\+\d+[-+]\d+([-+]\d+)?=\? -?\d+)");
     static const std::regex correction(R"((vastaus on |answer is )\d+)");
     return std::regex_replace(std::regex_replace(text, problem, "<problem>"), correction,
                               "$1<n>");
-}
-
-int countOf(std::string_view text, std::string_view needle) {
-    int count = 0;
-    for (std::size_t at = text.find(needle); at != std::string_view::npos;
-         at = text.find(needle, at + needle.size())) {
-        ++count;
-    }
-    return count;
 }
 
 }  // namespace drill_test

@@ -1,4 +1,5 @@
 // Helpers shared by the drills' tests: a scratch directory, file bytes, a child who answers.
+// The scratch directory, the files and the transcripts come from tests/support.
 #pragma once
 
 #include <cstdint>
@@ -9,29 +10,23 @@
 #include <vector>
 
 #include "console/memory_host.h"
+#include "tests/support/scratch_directory.h"
+#include "tests/support/transcripts.h"
 
 namespace drill_test {
 
 using Bytes = std::vector<unsigned char>;
 
 // A fresh directory that is the current one while the object lives; removed afterwards.
-class ScratchDirectory {
+class ScratchDirectory : public test_support::ScratchDirectory {
 public:
-    ScratchDirectory();
-    ~ScratchDirectory();
-    ScratchDirectory(const ScratchDirectory&) = delete;
-    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-    std::string previous_;
+    ScratchDirectory() : test_support::ScratchDirectory(Current::Enter) {}
 };
 
 // The whole file, or nullopt when it cannot be read.
 std::optional<Bytes> readFile(const std::string& path);
 void writeFile(const std::string& path, const Bytes& bytes);
-bool exists(const std::string& path);
+using test_support::exists;
 
 // A 23-byte record: count, then the name and zeros.
 Bytes recordBytes(std::int16_t count, std::string_view cp437Name);
@@ -62,14 +57,13 @@ private:
     std::size_t delivered_ = 0;
 };
 
-// The transcript with each change of colour marked "{n}" (n the console colour, -1 the
-// terminal's own), line ends as '\n', clears as '\f'.
-std::string colouredTranscript(const console::MemoryHost& host);
+using test_support::coloredTranscript;
+// The older spelling, kept for the tests that use it.
+inline std::string colouredTranscript(const console::MemoryHost& host) { return coloredTranscript(host); }
 // The same with every problem and its typed answer ("+2+3=? 5") replaced by "<problem>" and
 // the number of every correction by "<n>".
 std::string withProblemsHidden(std::string text);
 
-// How often needle occurs in text.
-int countOf(std::string_view text, std::string_view needle);
+using test_support::countOf;
 
 }  // namespace drill_test

@@ -5,8 +5,6 @@
 
 namespace drill_test {
 
-std::string programPath(const std::string& name) { return harness::binaryDirectory() + "/" + name; }
-
 std::optional<int> waitingProblem(const harness::PtySession& session) {
     const auto cursor = session.cursor();
     // rowText drops the blank behind the question mark.

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "harness/pty_session.h"
+#include "tests/support/programs.h"
 
 namespace drill_test {
 
-// The path of a program under test in $LEARNING_BIN_DIR.
-std::string programPath(const std::string& name);
+using test_support::programPath;
 
 // The value of the problem that waits for its answer now, with the cursor behind its "=? ".
 std::optional<int> waitingProblem(const harness::PtySession& session);

@@ -16,7 +16,7 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps setsid timeout file gzip man; do
+for tool in cpack dpkg-deb dpkg-shlibdeps setsid timeout file gzip man lintian hardening-check objdump; do
   command -v "$tool" >/dev/null || die "$tool is missing"
 done
 for program in "${programs[@]}"; do
@@ -31,6 +31,15 @@ deb=$scratch/out/${package}_${version}_${architecture}.deb
 [ -f "$deb" ] || die "no $(basename "$deb"); cpack made: $(ls "$scratch/out")"
 others=$(find "$scratch/out" -maxdepth 1 -name '*.deb' ! -path "$deb")
 [ -z "$others" ] || fail "more than one package: $others"
+! grep -qiE 'CMake (Error|Warning)|Syntax error|Invalid escape' "$scratch/cpack.log" ||
+  fail "cpack complained: $(grep -iE -A3 'CMake (Error|Warning)|Syntax error' "$scratch/cpack.log")"
+
+# --- Debian's own checks ------------------------------------------------------------------
+# lintian: not one error or warning. As root it wants to be told that root is meant.
+lintian_options=(--fail-on error,warning)
+[ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
+lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
+  fail "lintian: $(cat "$scratch/lintian.log")"
 
 # --- Control fields ---------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
@@ -83,6 +92,15 @@ $(diff <(echo "$expected") <(echo "$actual") | grep '^[<>]')"
 root=$scratch/root
 dpkg-deb -x "$deb" "$root"
 for program in "${programs[@]}"; do
+  # hardening-check fails on any protection that is missing. Its stack clash test knows
+  # only the probe loop of frames beyond 16 KiB and says "unknown" for smaller ones, so
+  # here no frame may grow by more than a page at once: larger ones are probed page by
+  # page.
+  hardening-check "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1 ||
+    fail "hardening-check on $program: $(cat "$scratch/hardening.log")"
+  unprobed=$(objdump -d -M intel --no-show-raw-insn "$root/usr/bin/$program" |
+    perl -ne 'print if /\ssub\s+rsp,0x([0-9a-f]+)$/ && hex($1) > 4096')
+  [ -z "$unprobed" ] || fail "$program grows its stack by more than a page unprobed: $unprobed"
   kind=$(file -b "$root/usr/bin/$program")
   [[ $kind == ELF*executable* ]] || fail "$program is not an ELF executable: $kind"
   [[ $kind == *", stripped"* ]] || fail "$program is not stripped: $kind"
@@ -98,7 +116,18 @@ for program in "${programs[@]}"; do
 done
 gzip -dc "$root/$doc/changelog.gz" | head -n 1 | grep -qF "$package ($version) " ||
   fail "the changelog's latest entry is not $package ($version)"
-grep -q "Copyright" "$root/$doc/copyright" || fail "the copyright file names no copyright"
+# The copyright file is machine-readable (DEP-5) and grants the licence in LICENSE, word
+# for word.
+copyright=$root/$doc/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  fail "the copyright file is not in the machine-readable format"
+grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no Expat (MIT) licence"
+granted=$(awk '/^License: Expat$/ { text = "" ; inside = 1; next }
+               inside && /^ / { line = substr($0, 2); text = text (line == "." ? "" : line) "\n" }
+               inside && !/^ / { inside = 0 }
+               END { printf "%s", text }' "$copyright")
+[ "$granted" = "$(sed -n '/^Permission/,$p' "$source_dir/LICENSE")" ] ||
+  fail "the copyright file's licence text differs from LICENSE"
 
 # --- Running the extracted programs without a terminal ----------------------------------
 # A session of its own has no controlling terminal; stdin is not a terminal either. Each

@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "harness/pty_session.h"
+#include "tests/support/transcripts.h"
 #include "tests/wordguess/test_support.h"
 
 namespace wordguess {
 namespace {
 
 using harness::PtySession;
+using test_support::countOf;
 using testing::readFile;
 using testing::sanatFile;
 using testing::writeFile;
@@ -28,7 +30,7 @@ protected:
     std::unique_ptr<PtySession> start() {
         harness::Options options;
         options.workingDirectory = directory().string();
-        return std::make_unique<PtySession>(harness::binaryDirectory() + "/wordguess", options);
+        return std::make_unique<PtySession>(test_support::programPath("wordguess"), options);
     }
 };
 
@@ -38,15 +40,6 @@ int rowShowing(const PtySession& session, std::string_view text) {
         if (session.rowText(y) == text) return y;
     }
     return 0;
-}
-
-int countOf(const std::string& haystack, std::string_view needle) {
-    int count = 0;
-    for (std::size_t at = haystack.find(needle); at != std::string::npos;
-         at = haystack.find(needle, at + needle.size())) {
-        ++count;
-    }
-    return count;
 }
 
 // Types a line and waits until the screen shows `expected` times the text `marker`.
@@ -90,13 +83,7 @@ TEST_F(WordGuessOnATerminal, AFirstVisitToWordEntryCreatesSanatByteForByte) {
     EXPECT_EQ(session->standardError(), "");
     EXPECT_EQ(session->rowText(13), "uusin versio: vokko361.zip");
 
-    std::string expected(31, '\0');                        // offsets 0 … 30: slot 0
-    expected += "\x05KISSA" + std::string(25, ' ');        // offset 31
-    expected += "\x05KOIRA" + std::string(25, ' ');        // offset 62
-    expected += "\x05LOPPU" + std::string(25, ' ');        // offset 93
-    for (int k = 4; k <= 200; ++k) expected += "\x1e" + std::string(30, ' ');
-    expected += std::string("\x03\x00", 2);                // offset 6231: wordCount 3
-    EXPECT_EQ(readFile("sanat"), expected);
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA", "LOPPU"}));
 }
 
 TEST_F(WordGuessOnATerminal, ARandomWordIsDrawnAndWonByGuessingItsLetters) {

@@ -8,12 +8,14 @@
 
 #include "console/cp437.h"
 #include "console/memory_host.h"
+#include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 
 namespace wordguess {
 namespace {
 
 using console::MemoryHost;
+using test_support::writtenIn;
 using testing::runDialogue;
 using testing::typed;
 
@@ -25,17 +27,6 @@ testing::DialogueRun play(MemoryHost& host, std::string_view secretWord,
     return runDialogue(host, [&](console::Console& console) {
         playGame(console, language, secretWord);
     });
-}
-
-// The characters written in `colour`, in order, as UTF-8.
-std::string writtenIn(const MemoryHost& host, int colour) {
-    std::string text;
-    for (const console::TranscriptEntry& entry : host.transcript()) {
-        if (entry.kind == console::TranscriptEntry::Kind::Character && entry.foreground == colour) {
-            console::cp437::appendUtf8(text, entry.byte);
-        }
-    }
-    return text;
 }
 
 TEST(GuessingGame, RevealsEveryMatchingPositionAtOnce) {
@@ -126,7 +117,9 @@ TEST(PlayGame, FromTheEighthPromptOnATauntInLightRedCountsThePrompts) {
 
 TEST(PlayGame, EnterAloneIsAGuessAndTheNextLineIsDropped) {
     // The line end is the guess; skipLine then waits for a further line and drops it.
-    MemoryHost host(std::string(testing::Enter) + typed({"x", "9"}));
+    std::string keys(testing::Enter);  // appended: g++ 12 -O2 sees a false overlap in a +
+    keys += typed({"x", "9"});
+    MemoryHost host(keys);
     const auto run = play(host, "X");
     EXPECT_EQ(run.transcript,
               "salaisen sanan pituus on:1 merkkiä\n"
@@ -169,7 +162,9 @@ TEST(PlayGame, GuessesMatchAfterNormalisationOnly) {
         std::size_t lineStart = 0;
         // Every mask line follows the echo of a guess, which starts a line of its own.
         for (std::size_t i = 0; i < c.guesses.size(); ++i) {
-            const std::string echo = "\n" + std::string(c.guesses[i]) + "\n";
+            std::string echo = "\n";  // appended: g++ 12 -O2 sees a false overlap in a +
+            echo += c.guesses[i];
+            echo += '\n';
             const std::size_t at = run.transcript.find(echo, lineStart);
             ASSERT_NE(at, std::string::npos);
             const std::size_t maskStart = at + echo.size();

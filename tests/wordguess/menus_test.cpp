@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "console/cp437.h"
 #include "console/memory_host.h"
+#include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 #include "tests/wordguess/test_support.h"
 
@@ -16,6 +16,7 @@ namespace wordguess {
 namespace {
 
 using console::MemoryHost;
+using test_support::writtenIn;
 using testing::readFile;
 using testing::runDialogue;
 using testing::sanatFile;
@@ -66,17 +67,6 @@ protected:
     }
 };
 
-// The characters written in `colour`, in order, as UTF-8.
-std::string writtenIn(const MemoryHost& host, int colour) {
-    std::string text;
-    for (const console::TranscriptEntry& entry : host.transcript()) {
-        if (entry.kind == console::TranscriptEntry::Kind::Character && entry.foreground == colour) {
-            console::cp437::appendUtf8(text, entry.byte);
-        }
-    }
-    return text;
-}
-
 TEST_F(WordGuessProgram, EveryKeyButLPAndEEndsWithTheFarewell) {
     for (const std::string_view key : {"q", "Q", "x", "7", "ä", "quit"}) {
         SCOPED_TRACE(key);
@@ -91,7 +81,9 @@ TEST_F(WordGuessProgram, EveryKeyButLPAndEEndsWithTheFarewell) {
 }
 
 TEST_F(WordGuessProgram, EnterAloneEndsTheProgramAfterDroppingOneMoreLine) {
-    MemoryHost host(std::string(testing::Enter) + typed({"L"}));
+    std::string keys(testing::Enter);  // appended: g++ 12 -O2 sees a false overlap in a +
+    keys += typed({"L"});
+    MemoryHost host(keys);
     const auto result = run(host);
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_EQ(result.transcript, FinnishMenu + "\nL\n" + FinnishFarewell);

@@ -1,17 +1,17 @@
 // Test helpers for wordguess: a fresh working directory per test, `sanat` as bytes, and
-// the hand-written records the file tests compare against.
+// the hand-written records the file tests compare against. They come from tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
+#include "tests/support/file_fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace wordguess::testing {
 
@@ -20,57 +20,30 @@ namespace wordguess::testing {
 class InTemporaryDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = std::filesystem::current_path();
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "wordguess-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        std::filesystem::current_path(directory_);
+        scratch_.emplace(test_support::ScratchDirectory::Current::Enter);
+        directory_ = scratch_->path();
     }
-    void TearDown() override {
-        std::filesystem::current_path(previous_);
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
-    }
+    void TearDown() override { scratch_.reset(); }
     const std::filesystem::path& directory() const { return directory_; }
 
 private:
-    std::filesystem::path previous_;
+    std::optional<test_support::ScratchDirectory> scratch_;
     std::filesystem::path directory_;
 };
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+inline std::string readFile(const std::filesystem::path& path) { return test_support::readFile(path); }
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    test_support::writeFile(path, bytes);
 }
 
-// A used slot as the program writes it: the length byte, the word, spaces up to 30.
-inline std::string usedSlot(std::string_view word) {
-    std::string slot(1, static_cast<char>(word.size()));
-    slot += word;
-    slot.append(30 - word.size(), ' ');
-    return slot;
-}
-
-// A free slot: length 30 and 30 spaces.
-inline std::string blankSlot() {
-    return "\x1e" + std::string(30, ' ');
-}
+using test_support::blankSlot;
+using test_support::usedSlot;
 
 // A whole `sanat` as the program writes it: slot 0 zero bytes, the words, blank slots up
 // to slot 200, then the count little-endian. The words are code page 437.
 inline std::string sanatFile(std::initializer_list<std::string_view> words) {
-    std::string file(31, '\0');
-    for (const std::string_view word : words) file += usedSlot(word);
-    for (std::size_t k = words.size() + 1; k <= 200; ++k) file += blankSlot();
-    file += static_cast<char>(words.size() & 0xFF);
-    file += static_cast<char>(words.size() >> 8);
-    return file;
+    return test_support::vocabularyFile(words);
 }
 
 }  // namespace wordguess::testing

@@ -49,14 +49,7 @@ TEST_F(WordEntry, FirstVisitStoresNewWordsAndReportsADuplicate) {
 TEST_F(WordEntry, FirstVisitWritesTheRecordByteForByte) {
     ASSERT_EQ(visit({"kissa", "Koira", "loppu"}).exitCode, 0);
 
-    std::string expected(31, '\0');                        // offsets 0 … 30: slot 0
-    expected += "\x05KISSA" + std::string(25, ' ');        // offset 31
-    expected += "\x05KOIRA" + std::string(25, ' ');        // offset 62
-    expected += "\x05LOPPU" + std::string(25, ' ');        // offset 93
-    for (int k = 4; k <= 200; ++k) expected += "\x1e" + std::string(30, ' ');
-    expected += std::string("\x03\x00", 2);                // offset 6231: wordCount 3
-    ASSERT_EQ(expected.size(), 6233u);
-    EXPECT_EQ(readFile("sanat"), expected);
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA", "LOPPU"}));
 }
 
 TEST_F(WordEntry, TheEndWordTypedFirstOnALaterVisitIsAlreadyHere) {
