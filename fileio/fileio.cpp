@@ -98,8 +98,12 @@ std::string temporaryName(std::string_view name) {
     std::array<char, 17> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "%016llx",
                   static_cast<unsigned long long>(randomNumber()));
-    return "." + std::string(name.substr(0, TemporaryNameStemLength)) + "." + suffix.data() +
-           ".tmp";
+    // Appended piece by piece: g++ 12 at -O3 takes the chain of operator+ for an overlapping
+    // copy (-Wrestrict) and stops the hardened build.
+    std::string temporary = ".";
+    temporary.append(name.substr(0, TemporaryNameStemLength));
+    temporary.append(".").append(suffix.data()).append(".tmp");
+    return temporary;
 }
 
 // A file of this save that has no name of its own yet, or a name only this save knows.
