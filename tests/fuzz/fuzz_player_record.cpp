@@ -88,6 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     player_record::PlayerFile file;
     const player_record::FileResult read = player_record::readPlayerRecord(file, Name);
     loaded = read.done();
+    const player_record::PlayerRecord loadedRecord = file.record;
     player_record::FileResult saved;
     if (loaded) {
         for (int i = 0; i < earned; ++i) file.addExcellentResult();
@@ -108,9 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    require(file.record.excellentCount == countOf(contents) &&
-                file.record.nameLength == nameLength &&
-                std::string_view(file.record.nameBytes.data(), file.record.nameBytes.size()) ==
+    require(loadedRecord.excellentCount == countOf(contents) &&
+                loadedRecord.nameLength == nameLength &&
+                std::string_view(loadedRecord.nameBytes.data(), loadedRecord.nameBytes.size()) ==
                     std::string_view(contents).substr(3, 20),
             "the loaded record holds the file's first 23 bytes");
     require(saved.done(), "a loaded record is saved");
