@@ -17,7 +17,7 @@ namespace {
 
 enum class OptionKind { Help, Version, Quiet, Directory, List, Add, Remove };
 
-struct OptionSpec {
+struct OptionEntry {
     OptionKind kind;
     std::string_view longName;  // after "--"
     char shortName;             // '\0' when there is none
@@ -26,7 +26,7 @@ struct OptionSpec {
 };
 
 // Every option of every program; the word tools belong to the word game alone.
-constexpr OptionSpec Options[] = {
+constexpr OptionEntry Options[] = {
     {OptionKind::Directory, "directory", 'C', "DIR", false},
     {OptionKind::Quiet, "quiet", 'q', "", false},
     {OptionKind::List, "list", '\0', "", false},
@@ -36,19 +36,19 @@ constexpr OptionSpec Options[] = {
     {OptionKind::Version, "version", '\0', "", false},
 };
 
-bool offers(const ProgramDescription& program, const OptionSpec& option) {
+bool offers(const ProgramDescription& program, const OptionEntry& option) {
     return !option.vocabularyOnly || program.files == DataFiles::Vocabulary;
 }
 
-const OptionSpec* findLong(const ProgramDescription& program, std::string_view name) {
-    for (const OptionSpec& option : Options) {
+const OptionEntry* findLong(const ProgramDescription& program, std::string_view name) {
+    for (const OptionEntry& option : Options) {
         if (option.longName == name && offers(program, option)) return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* findShort(const ProgramDescription& program, char name) {
-    for (const OptionSpec& option : Options) {
+const OptionEntry* findShort(const ProgramDescription& program, char name) {
+    for (const OptionEntry& option : Options) {
         if (option.shortName != '\0' && option.shortName == name && offers(program, option)) {
             return &option;
         }
@@ -121,7 +121,7 @@ private:
     void readLong(std::string_view text) {
         const std::size_t equals = text.find('=');
         const std::string_view name = text.substr(0, equals);
-        const OptionSpec* option = findLong(program_, name);
+        const OptionEntry* option = findLong(program_, name);
         if (option == nullptr) {
             result_.error = "unknown option " + inQuotes("--" + std::string(name));
             return;
@@ -148,7 +148,7 @@ private:
     void readShortCluster(std::string_view cluster) {
         for (std::size_t at = 0; at < cluster.size() && !done(); ++at) {
             const std::string name = std::string("-") + cluster[at];
-            const OptionSpec* option = findShort(program_, cluster[at]);
+            const OptionEntry* option = findShort(program_, cluster[at]);
             if (option == nullptr) {
                 result_.error = "unknown option " + inQuotes(name);
                 return;
@@ -177,12 +177,12 @@ private:
         return arguments_[next_++];
     }
 
-    static std::string missingValue(const std::string& name, const OptionSpec& option) {
+    static std::string missingValue(const std::string& name, const OptionEntry& option) {
         if (option.kind == OptionKind::Directory) return "option " + inQuotes(name) + " needs a folder";
         return "option " + inQuotes(name) + " needs a file (- for standard input)";
     }
 
-    void apply(const OptionSpec& option, const std::string& name, std::string_view value) {
+    void apply(const OptionEntry& option, const std::string& name, std::string_view value) {
         Invocation& invocation = result_.invocation;
         switch (option.kind) {
             case OptionKind::Help:
@@ -287,7 +287,7 @@ std::string helpText(const ProgramDescription& program) {
     text += program.files == DataFiles::Vocabulary ? "game" : "drill";
     text += " starts in the terminal.\n\n";
     constexpr std::size_t NameColumn = 27;
-    for (const OptionSpec& option : Options) {
+    for (const OptionEntry& option : Options) {
         if (!offers(program, option)) continue;
         std::string names = "  ";
         names += option.shortName != '\0' ? std::string("-") + option.shortName + ", " : "    ";
