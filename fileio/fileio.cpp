@@ -98,11 +98,12 @@ std::string temporaryName(std::string_view name) {
     std::array<char, 17> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "%016llx",
                   static_cast<unsigned long long>(randomNumber()));
-    // Appended piece by piece: g++ 12 at -O3 takes the chain of operator+ for an overlapping
-    // copy (-Wrestrict) and stops the hardened build.
+    // Built by appending: g++ 12 at -O3 sees a false overlap in "." + string.
     std::string temporary = ".";
-    temporary.append(name.substr(0, TemporaryNameStemLength));
-    temporary.append(".").append(suffix.data()).append(".tmp");
+    temporary += name.substr(0, TemporaryNameStemLength);
+    temporary += '.';
+    temporary += suffix.data();
+    temporary += ".tmp";
     return temporary;
 }
 
@@ -218,8 +219,15 @@ std::string Error::describe() const {
     } else {
         reason = "not all of it could be written";
     }
-    return "cannot " + std::string(verbOf(step)) + " '" + printableName(fileName) + "' in " +
-           currentDirectory() + ": " + reason;
+    std::string line = "cannot ";
+    line += verbOf(step);
+    line += " '";
+    line += printableName(fileName);
+    line += "' in ";
+    line += currentDirectory();
+    line += ": ";
+    line += reason;
+    return line;
 }
 
 FileDescriptor::~FileDescriptor() {

@@ -298,18 +298,20 @@ TEST(DamagedVocabularyFile, ALongFileLoadsFromItsRecordAndIsSavedAsOne) {
     EXPECT_EQ(directory.read("sanat"), vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}));
 }
 
-TEST(DamagedVocabularyFile, ALinkIsReadButWhatItPointsAtIsNeverWritten) {
+TEST(DamagedVocabularyFile, ALinkedVocabularyIsSavedThroughTheLink) {
+    // A vocabulary shared between folders: the link stays, and the shared file gets the word.
     Directory directory;
     std::filesystem::create_directory(directory / "muualla");
     directory.write("muualla/sanat", SoundVocabulary);
     std::filesystem::create_symlink("muualla/sanat", directory / "sanat");
     PtySession game(programPath("wordguess"), in(directory));
     addWordAndQuit(game, "hevonen");
-    EXPECT_EQ(directory.read("muualla/sanat"), SoundVocabulary);
-    // The save replaces the link with a file of its own.
-    const Entry saved = directory.snapshot().at("sanat");
-    EXPECT_EQ(saved.kind, Entry::Kind::File);
-    EXPECT_EQ(saved.content, vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}));
+    EXPECT_EQ(directory.read("muualla/sanat"), vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}));
+    const Snapshot after = directory.snapshot();
+    ASSERT_EQ(after.count("sanat"), 1u) << after;
+    EXPECT_EQ(after.at("sanat").kind, Entry::Kind::Link);
+    EXPECT_EQ(std::filesystem::read_symlink(directory / "sanat"), "muualla/sanat");
+    EXPECT_EQ(after.size(), 3u) << "no other file is left: " << after;
 }
 
 }  // namespace

@@ -61,12 +61,17 @@ void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
 }
 
-// Word entry with one new word, then the end word: the save.
+// Word entry with one new word, which is saved as soon as it is accepted.
 void addAWord(PtySession& game) {
     waitForMainMenu(game);
     typeAndCount(game, "L", "\"loppu\" lopettaa", 1);
-    typeAndCount(game, "hevonen", "\"loppu\" lopettaa", 2);
-    game.type("loppu\r");
+    game.type("hevonen\r");
+}
+
+// The line wordguess writes on standard error when a step on `sanat` failed.
+std::string vocabularyFailure(const Directory& directory, const std::string& verb,
+                              const std::string& reason) {
+    return "wordguess: cannot " + verb + " 'sanat' in " + directory.path() + ": " + reason + "\n";
 }
 
 TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
@@ -96,7 +101,7 @@ TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), withoutFileSpace(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before) << "no temporary file is left either";
 }
 
@@ -145,7 +150,7 @@ TEST_F(FullFileSystem, AVocabularyThatFindsNoRoomIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), in(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -197,15 +202,26 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     EXPECT_EQ(directory.snapshot(), before);
 }
 
-TEST_F(ReadOnlyDirectory, AWritableVocabularyIsLoadedButItsSaveIsAccessDenied) {
-    // The save writes a new file beside `sanat` and renames it, which the directory refuses.
+TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
+    // No new file may be made beside `sanat`, so the words are written into it.
     directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
     ::chmod((directory / "sanat").c_str(), 0666);
-    const Snapshot before = directory.snapshot();
+    struct stat before {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &before), 0);
     PtySession game(programPath("wordguess"), options());
     addAWord(game);
-    expectRuntimeError(game, 5);
-    EXPECT_EQ(directory.snapshot(), before);
+    waitUntil(game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
+    game.type("loppu\r");
+    waitForMainMenu(game);
+    game.type("q\r");
+    EXPECT_EQ(game.waitExit(), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+    Snapshot expected;
+    expected["sanat"] = {Entry::Kind::File, vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}), 0666};
+    EXPECT_EQ(directory.snapshot(), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
@@ -220,7 +236,7 @@ TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
     game.type("L\r");
     waitForMainMenu(game);
     game.type("L\r");
-    expectRuntimeError(game, 5);
+    expectRuntimeError(game, 5, vocabularyFailure(directory, "open", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/cp437.h"
 #include "tests/faults/fault_support.h"
 #include "tests/mathdrill/pty_child.h"
 
@@ -175,7 +176,10 @@ const std::vector<Prompt>& prompts() {
              typeAndCount(s, "L", "\"loppu\" lopettaa", 1);
              typeAndCount(s, "hevonen", "\"loppu\" lopettaa", 2);
              typeAndCount(s, "lehmä", "\"loppu\" lopettaa", 3);
-         }},
+         },
+         // Each accepted word is saved at once, so the stop keeps them.
+         Files{{"sanat", vocabularyFile({"KISSA", "KOIRA", "LOPPU", "HEVONEN",
+                                         std::string("LEHMÄ"_cp)})}}},
         {"WordGuessPlayMenu", "wordguess", Words, playMenu},
         {"WordGuessSecretWordHalfTyped", "wordguess", Words,
          [](PtySession& s) {

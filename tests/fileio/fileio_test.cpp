@@ -122,31 +122,41 @@ TEST(FileName, OnlyNamesThatStayInTheDirectoryArePlain) {
 }
 
 TEST_F(FileIoTest, ErrorsCarryTheirNumberAndAreWordedForAParent) {
+    // Plain data, so that g++ 12 at -O3 sees no false use of an uninitialised string.
     struct Case {
-        fileio::Error error;
+        Step step;
+        int errnoValue;
+        const char* name;
         int number;
-        std::string text;
+        const char* what;    // the verb and the name, as the line gives them
+        const char* reason;
+    };
+    const Case cases[] = {
+        {Step::Create, EACCES, "Anna", 5, "create 'Anna'", "Permission denied"},
+        {Step::Open, ENOENT, "sanat", 2, "open 'sanat'", "No such file or directory"},
+        {Step::Read, 0, "Anna", 100, "read 'Anna'", "the file ends too soon"},
+        {Step::Read, EIO, "Anna", 100, "read 'Anna'", "Input/output error"},
+        {Step::Write, ENOSPC, "sanat", 101, "write 'sanat'", "No space left on device"},
+        {Step::Write, 0, "sanat", 101, "write 'sanat'", "not all of it could be written"},
+        {Step::Rename, EISDIR, "sanat", 5, "save 'sanat'", "Is a directory"},
+        {Step::Close, EDQUOT, "sanat", 101, "save 'sanat'", "Disk quota exceeded"},
+        {Step::Lock, ENOLCK, "sanat", 5, "lock 'sanat'", "No locks available"},
+        {Step::Link, EEXIST, "Anna", 5, "create 'Anna'", "File exists"},
+        {Step::Open, ENAMETOOLONG, "x", 3, "open 'x'", "File name too long"},
+        {Step::Open, EMFILE, "x", 4, "open 'x'", "Too many open files"},
+        {Step::Create, EACCES, "\xC3\x84iti\n", 5, "create '\xC3\x84iti\\x0A'", "Permission denied"},
     };
     const std::string here = fs::current_path().string();
-    const Case cases[] = {
-        {{Step::Create, EACCES, "Anna"}, 5, "cannot create 'Anna' in " + here + ": Permission denied"},
-        {{Step::Open, ENOENT, "sanat"}, 2, "cannot open 'sanat' in " + here + ": No such file or directory"},
-        {{Step::Read, 0, "Anna"}, 100, "cannot read 'Anna' in " + here + ": the file ends too soon"},
-        {{Step::Read, EIO, "Anna"}, 100, "cannot read 'Anna' in " + here + ": Input/output error"},
-        {{Step::Write, ENOSPC, "sanat"}, 101, "cannot write 'sanat' in " + here + ": No space left on device"},
-        {{Step::Write, 0, "sanat"}, 101, "cannot write 'sanat' in " + here + ": not all of it could be written"},
-        {{Step::Rename, EISDIR, "sanat"}, 5, "cannot save 'sanat' in " + here + ": Is a directory"},
-        {{Step::Close, EDQUOT, "sanat"}, 101, "cannot save 'sanat' in " + here + ": Disk quota exceeded"},
-        {{Step::Lock, ENOLCK, "sanat"}, 5, "cannot lock 'sanat' in " + here + ": No locks available"},
-        {{Step::Link, EEXIST, "Anna"}, 5, "cannot create 'Anna' in " + here + ": File exists"},
-        {{Step::Open, ENAMETOOLONG, "x"}, 3, "cannot open 'x' in " + here + ": File name too long"},
-        {{Step::Open, EMFILE, "x"}, 4, "cannot open 'x' in " + here + ": Too many open files"},
-        {{Step::Create, EACCES, "\xC3\x84iti\n"}, 5,
-         "cannot create '\xC3\x84iti\\x0A' in " + here + ": Permission denied"},
-    };
     for (const Case& c : cases) {
-        EXPECT_EQ(c.error.errorNumber(), c.number) << c.text;
-        EXPECT_EQ(c.error.describe(), c.text);
+        const fileio::Error error{c.step, c.errnoValue, c.name};
+        std::string expected = "cannot ";
+        expected += c.what;
+        expected += " in ";
+        expected += here;
+        expected += ": ";
+        expected += c.reason;
+        EXPECT_EQ(error.errorNumber(), c.number) << expected;
+        EXPECT_EQ(error.describe(), expected);
     }
 }
 
@@ -233,21 +243,6 @@ TEST_F(FileIoTest, CreateCompleteKeepsTheUmask) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
-TEST_F(FileIoTest, SavesInAFolderThatMayNotBeWrittenFailWithoutTrace) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
-    writeFile("sanat", "old");
-    ::chmod(".", 0555);
-    const fileio::Status renamed = fileio::replaceByRename(dir(), "sanat", bytesOf("new"));
-    const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("new"));
-    ::chmod(".", 0755);
-    ASSERT_FALSE(renamed);
-    EXPECT_EQ(renamed.error().step, Step::Create);
-    EXPECT_EQ(renamed.error().errnoValue, EACCES);
-    ASSERT_FALSE(created);
-    EXPECT_EQ(readFile("sanat"), "old");
-    EXPECT_EQ(namesIn("."), std::set<std::string>{"sanat"});
-}
-
 // Runs `body` in a child process, so that a limit it sets stays there; its exit code.
 template <typename Body>
 int inChild(Body body) {
@@ -256,6 +251,30 @@ int inChild(Body body) {
     int status = 0;
     ::waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+TEST_F(FileIoTest, SavesInAFolderThatMayNotBeWrittenFailWithoutTrace) {
+    writeFile("sanat", "old");
+    ::chmod("sanat", 0666);
+    ::chmod(".", 0555);
+    // Root may write any folder: the saves then run as nobody.
+    const int code = inChild([&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 90;
+        const fileio::Status renamed = fileio::replaceByRename(dir(), "sanat", bytesOf("new"));
+        if (renamed || renamed.error().step != Step::Create || renamed.error().errnoValue != EACCES) {
+            return 91;
+        }
+        const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("new"));
+        if (created || created.error().errorNumber() != 5) return 92;
+        // The file itself may still be written where it lies.
+        auto file = fileio::openRegularFile(dir(), "sanat", O_RDWR);
+        if (!file || !fileio::writeInPlace(file->get(), bytesOf("NEW"), 0, "sanat")) return 93;
+        return 0;
+    });
+    ::chmod(".", 0755);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(readFile("sanat"), "NEW");
+    EXPECT_EQ(namesIn("."), std::set<std::string>{"sanat"});
 }
 
 TEST_F(FileIoTest, AWriteOverTheFileSizeLimitWritesNothing) {
