@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "drill/tunes.h"
+#include "wordguess/tunes.h"
 
 namespace audio_test {
 namespace {
@@ -104,8 +105,9 @@ const std::vector<NamedTune>& programTunes() {
         for (const drill::NamedTune& tune : drill::Tunes) {
             all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
         }
-        all.push_back({"taunt", {{200, 300}}});
-        all.push_back({"wordEnd", {{400, 400}, {800, 100}}});
+        for (const wordguess::NamedTune& tune : wordguess::Tunes) {
+            all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
+        }
         return all;
     }();
     return tunes;
