@@ -2,8 +2,8 @@
 #include "wordguess/game.h"
 
 #include <algorithm>
-#include <array>
 
+#include "wordguess/tunes.h"
 #include "wordguess/vocabulary.h"
 
 namespace wordguess {
@@ -14,13 +14,9 @@ constexpr char Hidden = '*';
 constexpr char GiveUpKey = '9';
 // The taunt comes before every prompt after this many.
 constexpr int PatientGuesses = 7;
-constexpr console::Note TauntTone = {200, 300};
-constexpr std::array<console::Note, 2> EndTune = {{{400, 400}, {800, 100}}};
 
 void taunt(console::Console& console, const Texts& text, int guessCount) {
-    console.sound(TauntTone.frequencyHz);
-    console.delayMs(TauntTone.durationMs);
-    console.noSound();
+    console.playTune(TauntTune);
     console.textColor(console::LightRed);
     console.writeText(text.tauntBefore);
     console.writeText(guessCount);
@@ -72,7 +68,7 @@ void playGame(console::Console& console, Language language, std::string_view sec
         console.writeLine();
     }
 
-    console.playTune(EndTune);
+    console.playTune(WordEndTune);
     console.writeLine();
 }
 

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "console/console.h"
+#include "fileio/fileio.h"
 
 namespace wordguess {
 
@@ -20,72 +20,27 @@ namespace {
 
 constexpr char BlankCharacter = ' ';
 
-// Hidden, fixed and only ever written under the directory lock: a leftover from a copy
-// that was killed in the middle of a save is stale and is replaced at the next save.
-constexpr const char* TemporaryFileName = ".sanat.tmp";
+// How often the file is opened again when another copy replaced it while this one
+// waited for its lock; each time the other copy has finished a save.
+constexpr int ReopenAttempts = 100;
+constexpr int LockWaitMs = 20;
 
-// Closes the descriptor it owns on every path out of an operation.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) ::close(descriptor_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-    // Closes now and reports whether the close succeeded (errno tells why not).
-    bool close() {
-        const int descriptor = std::exchange(descriptor_, -1);
-        return ::close(descriptor) == 0;
-    }
-
-private:
-    int descriptor_;
-};
-
-FileResult failed(int errorNumber) {
-    return {FileResult::Status::Failed, errorNumber, 0};
-}
-FileResult failedWithErrno() {
-    return failed(console::errorNumberFromErrno(errno));
+FileResult failed(fileio::Error error) {
+    FileResult result;
+    result.status = FileResult::Status::Failed;
+    result.errorNumber = error.errorNumber();
+    result.error = std::move(error);
+    return result;
 }
 FileResult damaged() {
-    return {FileResult::Status::Damaged, 0, 0};
+    FileResult result;
+    result.status = FileResult::Status::Damaged;
+    return result;
 }
 
-// Opens `sanat` for reading and writing. O_NONBLOCK keeps a FIFO of that name from
-// blocking the open; anything but a regular file is then closed again and refused as
-// access denied (errno EACCES). The file's permission bits go to *mode.
-int openRegularReadWrite(int directory, mode_t* mode = nullptr) {
-    const int descriptor =
-        ::openat(directory, VocabularyFileName, O_RDWR | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (descriptor < 0) return -1;
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(descriptor);
-        errno = EACCES;
-        return -1;
-    }
-    if (mode) *mode = status.st_mode & 07777;
-    return descriptor;
-}
-
-// Reads up to a record; the count of bytes read, or nullopt (errno set) on a read error.
-std::optional<std::size_t> readRecord(int descriptor, std::array<char, VocabularyRecordSize>& bytes) {
-    std::size_t filled = 0;
-    while (filled < bytes.size()) {
-        const ssize_t got = ::read(descriptor, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        if (got == 0) break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return filled;
+// Opens `sanat` for reading and writing; only a regular file is accepted.
+fileio::Result<fileio::FileDescriptor> openVocabulary(int directory) {
+    return fileio::openRegularFile(directory, VocabularyFileName, O_RDWR);
 }
 
 // A record is sound when its count is 0 … 200 and every word slot in use has a length
@@ -99,38 +54,22 @@ bool isSound(const Vocabulary& vocabulary) {
     return true;
 }
 
-// What `sanat` holds, as the loader and the saver see it.
+// What an open `sanat` holds, as the loader and the saver see it.
 struct FileContent {
-    enum class Kind { Missing, Empty, Sound, Damaged, Failed };
-    Kind kind = Kind::Missing;
-    Vocabulary vocabulary{};  // for Sound
-    int errorNumber = 0;      // for Failed
-    mode_t mode = 0;          // permission bits of an existing file
+    enum class Kind { Empty, Sound, Damaged, Failed };
+    Kind kind = Kind::Empty;
+    Vocabulary vocabulary{};             // for Sound
+    std::optional<fileio::Error> error;  // for Failed
 };
 
-FileContent readVocabularyFile(int directory) {
+FileContent readContent(const fileio::FileDescriptor& file) {
     FileContent content;
-    FileDescriptor file(openRegularReadWrite(directory, &content.mode));
-    if (!file.valid()) {
-        if (errno == ENOENT) return content;
-        content.kind = FileContent::Kind::Failed;
-        content.errorNumber = console::errorNumberFromErrno(errno);
-        return content;
-    }
-
     std::array<char, VocabularyRecordSize> bytes{};
-    const auto filled = readRecord(file.get(), bytes);
+    const auto filled = fileio::readFully(file.get(), bytes, 0, VocabularyFileName);
     if (!filled) {
         content.kind = FileContent::Kind::Failed;
-        content.errorNumber = console::ErrorShortRead;
-        return content;
-    }
-    if (!file.close()) {
-        content.kind = FileContent::Kind::Failed;
-        content.errorNumber = console::errorNumberFromErrno(errno);
-        return content;
-    }
-    if (*filled == 0) {
+        content.error = filled.error();
+    } else if (*filled == 0) {
         content.kind = FileContent::Kind::Empty;
     } else if (*filled < bytes.size()) {
         content.kind = FileContent::Kind::Damaged;
@@ -142,77 +81,73 @@ FileContent readVocabularyFile(int directory) {
     return content;
 }
 
-bool writeAll(int descriptor, const char* data, std::size_t size) {
-    std::size_t written = 0;
-    while (written < size) {
-        const ssize_t put = ::write(descriptor, data + written, size - written);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return false;
+// `sanat` opened and locked, or nothing when there is none. The lock on the file itself
+// keeps out a copy of the program that reaches the same file from another folder,
+// through a symbolic or hard link, and so holds another directory's lock. A file that
+// was renamed away while this copy waited is not the vocabulary any more: the name is
+// opened again.
+fileio::Result<std::optional<fileio::FileDescriptor>> openLockedVocabulary(
+    int directory, const std::function<void()>& betweenLockAttempts) {
+    for (int attempt = 0; attempt < ReopenAttempts; ++attempt) {
+        auto file = openVocabulary(directory);
+        if (!file) {
+            if (file.error().errnoValue == ENOENT) return std::optional<fileio::FileDescriptor>{};
+            return file.error();
         }
-        if (put == 0) return false;
-        written += static_cast<std::size_t>(put);
+        if (fileio::Status locked =
+                fileio::lockExclusive(file->get(), VocabularyFileName, betweenLockAttempts);
+            !locked) {
+            return locked.error();
+        }
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(file->get(), &opened) == 0 &&
+            ::fstatat(directory, VocabularyFileName, &named, 0) == 0 &&
+            opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
+            return std::optional<fileio::FileDescriptor>{std::move(*file)};
+        }
     }
-    return true;
+    return fileio::Error{fileio::Step::Lock, EAGAIN, VocabularyFileName};
 }
 
-// Writes the record to the temporary file and renames it over `sanat`. On failure the
-// temporary file is removed again and `sanat` is as it was.
-FileResult replaceFile(int directory, const Vocabulary& vocabulary, std::optional<mode_t> mode) {
-    // Under the lock any file of this name is a stale leftover.
-    ::unlinkat(directory, TemporaryFileName, 0);
-    FileDescriptor file(::openat(directory, TemporaryFileName,
-                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!file.valid()) return failedWithErrno();
-
-    auto fail = [&](int errorNumber) {
-        ::unlinkat(directory, TemporaryFileName, 0);
-        return failed(errorNumber);
-    };
-    // The replacement keeps the permissions the players gave the old file.
-    if (mode && ::fchmod(file.get(), *mode) != 0) return fail(console::errorNumberFromErrno(errno));
-    const auto bytes = toBytes(vocabulary);
-    if (!writeAll(file.get(), bytes.data(), bytes.size())) return fail(console::ErrorShortWrite);
-    if (::fsync(file.get()) != 0) return fail(console::ErrorShortWrite);
-    if (!file.close()) return fail(console::errorNumberFromErrno(errno));
-    if (::renameat(directory, TemporaryFileName, directory, VocabularyFileName) != 0) {
-        return fail(console::errorNumberFromErrno(errno));
+// True when a rename would change which file `sanat` is, or cannot be done: the name is
+// a symbolic link (a vocabulary shared between folders), the file has other names, it
+// belongs to another user or group than a new file would, or the folder may not be
+// written. Such a file is written where it lies, so it keeps its inode, owner, group,
+// mode and links.
+bool mustWriteInPlace(int directory, int file) {
+    struct stat name {};
+    struct stat target {};
+    struct stat folder {};
+    if (::fstatat(directory, VocabularyFileName, &name, AT_SYMLINK_NOFOLLOW) != 0 ||
+        ::fstat(file, &target) != 0 || ::fstat(directory, &folder) != 0) {
+        return true;
     }
-    // Makes the rename itself durable. Some file systems cannot sync a directory; the
-    // file is in place by now either way.
-    if (::fsync(directory) != 0 && errno != EINVAL && errno != ENOTSUP) return failedWithErrno();
-    return {};
+    const gid_t newFileGroup = (folder.st_mode & S_ISGID) ? folder.st_gid : ::getegid();
+    return S_ISLNK(name.st_mode) || target.st_nlink > 1 || target.st_uid != ::geteuid() ||
+           target.st_gid != newFileGroup || ::faccessat(directory, ".", W_OK, AT_EACCESS) != 0;
 }
 
-// Holds an exclusive flock on the directory for as long as it lives; the lock goes with
-// the descriptor, so a killed program never leaves it behind.
-class DirectoryLock {
-public:
-    DirectoryLock() : directory_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-        if (!directory_.valid()) {
-            error_ = errno;
-            return;
-        }
-        while (::flock(directory_.get(), LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                error_ = errno;
-                return;
-            }
-        }
-        locked_ = true;
+// The words of slots addedFrom … wordCount of `added` that `into` lacks, appended to
+// it while there is room; the count of those that found none. Every slot that receives a
+// word is blank before, so the word is followed by spaces whatever the file held there.
+int mergeWords(Vocabulary& into, const Vocabulary& added, int addedFrom) {
+    int wordsLeftOut = 0;
+    blankSlots(into, into.wordCount() + 1);
+    const int lastAdded = std::clamp(added.wordCount(), 0, MaxWords);
+    for (int k = std::max(addedFrom, 1); k <= lastAdded; ++k) {
+        const std::string_view word = added.slots[static_cast<std::size_t>(k)].word();
+        if (containsWord(into, word)) continue;
+        if (!appendWord(into, word)) ++wordsLeftOut;
     }
-    bool locked() const { return locked_; }
-    int directory() const { return directory_.get(); }
-    // The errno of the failed open or lock.
-    int error() const { return error_; }
-
-private:
-    FileDescriptor directory_;
-    bool locked_ = false;
-    int error_ = 0;
-};
+    return wordsLeftOut;
+}
 
 }  // namespace
+
+void waitForLock() {
+    ::usleep(LockWaitMs * 1000);
+}
 
 std::string_view WordSlot::word() const {
     return {characters.data(), std::min<std::size_t>(length, MaxWordLength)};
@@ -279,6 +214,21 @@ bool appendWord(Vocabulary& vocabulary, std::string_view word) {
     return true;
 }
 
+bool removeWord(Vocabulary& vocabulary, std::string_view word) {
+    const int count = std::clamp(vocabulary.wordCount(), 0, MaxWords);
+    for (int k = 1; k <= count; ++k) {
+        if (!vocabulary.slots[static_cast<std::size_t>(k)].holds(word)) continue;
+        for (int next = k + 1; next <= count; ++next) {
+            vocabulary.slots[static_cast<std::size_t>(next - 1)] =
+                vocabulary.slots[static_cast<std::size_t>(next)];
+        }
+        vocabulary.setWordCount(count - 1);
+        blankSlots(vocabulary, count);
+        return true;
+    }
+    return false;
+}
+
 char normaliseChar(char character) {
     const auto byte = static_cast<unsigned char>(character);
     if (byte >= 'a' && byte <= 'z') return static_cast<char>(byte - 0x20);
@@ -292,17 +242,16 @@ void normaliseText(std::string& text) {
 }
 
 bool vocabularyExists() {
-    FileDescriptor file(openRegularReadWrite(AT_FDCWD));
-    return file.valid();
+    return openVocabulary(AT_FDCWD).ok();
 }
 
 FileResult loadVocabulary(Vocabulary& vocabulary) {
-    const FileContent content = readVocabularyFile(AT_FDCWD);
+    auto file = openVocabulary(AT_FDCWD);
+    if (!file) return failed(file.error());
+    const FileContent content = readContent(*file);
     switch (content.kind) {
-    case FileContent::Kind::Missing:
-        return failed(console::ErrorFileNotFound);
     case FileContent::Kind::Failed:
-        return failed(content.errorNumber);
+        return failed(*content.error);
     case FileContent::Kind::Damaged:
         return damaged();
     case FileContent::Kind::Empty:
@@ -316,51 +265,85 @@ FileResult loadVocabulary(Vocabulary& vocabulary) {
 }
 
 FileResult createVocabularyFile() {
-    FileDescriptor file(::openat(AT_FDCWD, VocabularyFileName,
-                                 O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    fileio::FileDescriptor file(::openat(AT_FDCWD, VocabularyFileName,
+                                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (!file.valid()) {
-        if (errno != EEXIST) return failedWithErrno();
+        if (errno != EEXIST) return failed({fileio::Step::Create, errno, VocabularyFileName});
         // Something of that name is there already. A vocabulary that another copy of the
         // program has just saved is simply used; anything else (a write-only file, a
         // directory, a FIFO) may matter to the players and is refused, not emptied.
-        if (vocabularyExists()) return {};
-        return failed(console::ErrorAccessDenied);
+        auto existing = openVocabulary(AT_FDCWD);
+        if (existing) return {};
+        return failed(existing.error());
     }
-    if (!file.close()) return failedWithErrno();
+    if (const int closeError = file.close(); closeError != 0) {
+        return failed({fileio::Step::Close, closeError, VocabularyFileName});
+    }
     return {};
 }
 
-FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom) {
-    DirectoryLock lock;
-    if (!lock.locked()) return failed(console::errorNumberFromErrno(lock.error()));
+FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change,
+                            const std::function<void()>& betweenLockAttempts) {
+    auto directory = fileio::openDirectory(".");
+    if (!directory) return failed(directory.error());
+    if (fileio::Status locked =
+            fileio::lockExclusive(directory->get(), VocabularyFileName, betweenLockAttempts);
+        !locked) {
+        return failed(locked.error());
+    }
+    auto current = openLockedVocabulary(directory->get(), betweenLockAttempts);
+    if (!current) return failed(current.error());
 
-    const FileContent current = readVocabularyFile(lock.directory());
-    Vocabulary merged = vocabulary;
-    int wordsLeftOut = 0;
-    switch (current.kind) {
-    case FileContent::Kind::Failed:
-        return failed(current.errorNumber);
-    case FileContent::Kind::Damaged:
-        return damaged();
-    case FileContent::Kind::Missing:
-    case FileContent::Kind::Empty:
-        break;
-    case FileContent::Kind::Sound: {
-        merged = current.vocabulary;
-        const int lastAdded = std::clamp(vocabulary.wordCount(), 0, MaxWords);
-        for (int k = std::max(addedFrom, 1); k <= lastAdded; ++k) {
-            const std::string_view word = vocabulary.slots[static_cast<std::size_t>(k)].word();
-            if (containsWord(merged, word)) continue;
-            if (!appendWord(merged, word)) ++wordsLeftOut;
+    Vocabulary record = emptyVocabulary();
+    bool fromFile = false;
+    if (*current) {
+        const FileContent content = readContent(**current);
+        switch (content.kind) {
+        case FileContent::Kind::Failed:
+            return failed(*content.error);
+        case FileContent::Kind::Damaged:
+            return damaged();
+        case FileContent::Kind::Empty:
+            break;
+        case FileContent::Kind::Sound:
+            record = content.vocabulary;
+            fromFile = true;
+            break;
         }
-        blankSlots(merged, merged.wordCount() + 1);
-        break;
     }
-    }
+    if (!change(record, fromFile)) return {};
 
-    std::optional<mode_t> mode;
-    if (current.kind != FileContent::Kind::Missing) mode = current.mode;
-    FileResult result = replaceFile(lock.directory(), merged, mode);
+    const auto bytes = toBytes(record);
+    fileio::Status saved;
+    if (*current && mustWriteInPlace(directory->get(), (*current)->get())) {
+        // The record has a fixed size, so this never shortens the file.
+        saved = fileio::writeInPlace((*current)->get(), bytes, 0, VocabularyFileName);
+    } else {
+        // The replacement keeps the permissions the players gave the old file.
+        std::optional<mode_t> mode;
+        struct stat status {};
+        if (*current && ::fstat((*current)->get(), &status) == 0) mode = status.st_mode & 07777;
+        saved = fileio::replaceByRename(directory->get(), VocabularyFileName, bytes, mode);
+    }
+    if (!saved) return failed(saved.error());
+    return {};
+}
+
+FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
+                          const std::function<void()>& betweenLockAttempts) {
+    Vocabulary merged;
+    int wordsLeftOut = 0;
+    FileResult result = changeVocabulary(
+        [&](Vocabulary& record, bool fromFile) {
+            if (fromFile) {
+                wordsLeftOut = mergeWords(record, vocabulary, addedFrom);
+            } else {
+                record = vocabulary;
+            }
+            merged = record;
+            return true;
+        },
+        betweenLockAttempts);
     if (!result.done()) return result;
     vocabulary = merged;
     result.wordsLeftOut = wordsLeftOut;

@@ -4,8 +4,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "fileio/fileio.h"
 
 namespace wordguess {
 
@@ -66,19 +70,28 @@ bool containsWord(const Vocabulary& vocabulary, std::string_view word);
 // nothing changed, when all 200 slots are taken.
 bool appendWord(Vocabulary& vocabulary, std::string_view word);
 
+// Takes `word` out of slots 1 … wordCount: the words behind it move up one slot each, in
+// their order, and the slot freed at the end gets the blank slot text. False, with nothing
+// changed, when no slot holds it.
+bool removeWord(Vocabulary& vocabulary, std::string_view word);
+
 // "a" … "z" become capitals, then "ä" becomes "Ä" and "ö" becomes "Ö"; every other
 // character, "å" and the accented letters included, stays as it is.
 char normaliseChar(char character);
 void normaliseText(std::string& text);
 
 // The result of a file operation. Failed carries the run-time error number that ends the
-// program; Damaged means the file is there but does not hold a sound record, and it has
-// been left exactly as it was.
+// program and the failed step; Damaged means the file is there but does not hold a sound
+// record, and it has been left exactly as it was.
 struct FileResult {
     enum class Status { Done, Damaged, Failed };
     Status status = Status::Done;
-    int errorNumber = 0;        // for Failed
-    int wordsLeftOut = 0;       // saveVocabulary: added words that found no free slot
+    int errorNumber = 0;                 // for Failed
+    std::optional<fileio::Error> error;  // for Failed: which step, on which file, and why
+    int wordsLeftOut = 0;                // saveVocabulary: added words that found no free slot
+
+    // The failure in words for a parent ("cannot write 'sanat' in /home/x: ..."), or "".
+    std::string detail() const { return error ? error->describe() : std::string(); }
 
     bool done() const { return status == Status::Done; }
     bool damaged() const { return status == Status::Damaged; }
@@ -99,14 +112,29 @@ FileResult loadVocabulary(Vocabulary& vocabulary);
 // that vocabularyExists accepts is left as it is, anything else gives Failed.
 FileResult createVocabularyFile();
 
+// Waits briefly between two attempts at a lock that another copy of the program holds.
+void waitForLock();
+
+// Reads `sanat` again under an exclusive lock on the directory and on the file, lets
+// change edit its record (the file's record with fromFile true; emptyVocabulary() for a
+// missing or empty file), and saves the result as saveVocabulary does, unless change
+// gives false. A damaged file is neither given to change nor written (Damaged).
+FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fromFile)>& change,
+                            const std::function<void()>& betweenLockAttempts = waitForLock);
+
 // Saves vocabulary over `sanat` without ever leaving a short file, and without losing the
 // words another copy of the program saved in the meantime. Under an exclusive lock on the
-// directory the current file is read again; when it holds a sound record, the words of
-// slots addedFrom … wordCount (those this visit added) that it does not hold yet are
-// appended to it while there is room, and that merged record is what is saved and what
-// vocabulary becomes. A missing or empty file is replaced by vocabulary as it stands.
-// A damaged file is not overwritten (Damaged). The record goes to a temporary file in
-// the same directory, flushed to disk and renamed over `sanat`.
-FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom);
+// directory and on the file the current file is read again; when it holds a sound record,
+// the words of slots addedFrom … wordCount (those this visit added) that it does not hold
+// yet are appended to it while there is room, each into a blank slot, and that merged
+// record is what is saved and what vocabulary becomes. A missing or empty file is replaced
+// by vocabulary as it stands. A damaged file is not overwritten (Damaged).
+// The record goes to a temporary file of this save in the same directory, synced and
+// renamed over `sanat`. A `sanat` that a rename would replace by another file (a symbolic
+// link, a file with more links, another owner or group) or that lies in a folder that may
+// not be written is written in place instead, keeping that file. While a lock is held
+// elsewhere, betweenLockAttempts runs; it may end the wait by throwing.
+FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
+                          const std::function<void()>& betweenLockAttempts = waitForLock);
 
 }  // namespace wordguess

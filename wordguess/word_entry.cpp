@@ -20,10 +20,19 @@ void noticeAndWait(console::Console& console, const Texts& text, std::string_vie
     console.readLine();
 }
 
-// A failed file operation ends the program, reported at the operation's own call site.
+constexpr int LockWaitMs = 20;
+
+// A failed file operation ends the program, reported at the operation's own call site
+// with the file, the folder and the reason for the parent.
 void guard(console::Console& console, const FileResult& result,
            console::CallSite where = console::CallSite::current()) {
-    if (result.failed()) console.runtimeError(result.errorNumber, where);
+    if (result.failed()) console.runtimeError(result.errorNumber, result.detail(), where);
+}
+
+// Saves through the merging save. While another copy holds the lock the console waits,
+// so Ctrl-C, a hang-up or SIGTERM still end the program at once.
+FileResult save(console::Console& console, Vocabulary& vocabulary, int addedFrom) {
+    return saveVocabulary(vocabulary, addedFrom, [&console] { console.delayMs(LockWaitMs); });
 }
 
 }  // namespace
@@ -44,7 +53,9 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
 
     // Whatever the file held in its free slots, they are blank again before any word is
     // stored, so that a stored word has spaces behind it.
+    // The words of this visit start at addedFrom; those from unsavedFrom on are not saved yet.
     const int addedFrom = vocabulary.wordCount() + 1;
+    int unsavedFrom = addedFrom;
     blankSlots(vocabulary, addedFrom);
 
     for (;;) {
@@ -54,18 +65,36 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
         // A stored word holds at most 30 characters, so a longer line is compared as it
         // will be stored; otherwise it would be stored again at every visit.
         const std::string_view word = std::string_view(inputWord).substr(0, MaxWordLength);
+        const bool endWord = inputWord == EndWord;
         if (containsWord(vocabulary, word)) {
             console.writeLine(text.alreadyHere);
             console.writeLine();
         } else if (!appendWord(vocabulary, word)) {
             console.writeLine(text.vocabularyFull);
             console.writeLine();
+        } else if (!endWord) {
+            // Each accepted word is kept at once, so that a run cut short loses none of
+            // them. The save also brings in the words another copy has saved meanwhile.
+            const FileResult saved = save(console, vocabulary, unsavedFrom);
+            guard(console, saved);
+            unsavedFrom = vocabulary.wordCount() + 1;
+            if (saved.damaged()) {
+                noticeAndWait(console, text, text.fileDamaged);
+                return;
+            }
+            if (saved.wordsLeftOut > 0) {
+                console.writeLine(text.vocabularyFull);
+                console.writeLine();
+            }
         }
         // The end word has been handled like any word first, so it is stored once.
-        if (inputWord == EndWord) break;
+        if (endWord) break;
     }
 
-    const FileResult saved = saveVocabulary(vocabulary, addedFrom);
+    // Also when nothing is new: the visit ends with the whole record saved, its free
+    // slots blank, and with every word of the visit in it, even one that something else
+    // took out of the file meanwhile.
+    const FileResult saved = save(console, vocabulary, addedFrom);
     guard(console, saved);
     if (saved.damaged()) {
         noticeAndWait(console, text, text.fileDamaged);

@@ -21,15 +21,22 @@ using harness::PtySession;
 constexpr uid_t Nobody = 65534;
 constexpr gid_t NoGroup = 65534;
 
-void expectRuntimeError(PtySession& session, int number) {
+// error: what the program writes on standard error, the line that says what failed.
+void expectRuntimeError(PtySession& session, int number, const std::string& error = "") {
     test_support::expectRuntimeError(session, number);
-    EXPECT_EQ(session.standardError(), "");
+    EXPECT_EQ(session.standardError(), error);
 }
 
-harness::Options withoutFileSpace(const Directory& directory) {
+harness::Options withoutFileSpace(const Directory& directory, rlim_t fileSizeLimit = 0) {
     harness::Options options = in(directory);
-    options.resourceLimits = {{RLIMIT_FSIZE, 0}};
+    options.resourceLimits = {{RLIMIT_FSIZE, fileSizeLimit}};
     return options;
+}
+
+// The line a drill writes on standard error when a step on the record `name` failed.
+std::string recordFailure(const Directory& directory, const std::string& program,
+                          const std::string& verb, const std::string& reason) {
+    return program + ": cannot " + verb + " 'Anna' in " + directory.path() + ": " + reason + "\n";
 }
 
 harness::Options asNobody(const Directory& directory) {
@@ -39,22 +46,32 @@ harness::Options asNobody(const Directory& directory) {
     return options;
 }
 
-// One set of five right answers in mathdrill-fi, then "e": the closing and the save.
-void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+// One set of five right answers in mathdrill-fi: the excellent result is saved at once.
+void playAnExcellentSet(PtySession& drill) {
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     for (int problem = 1; problem <= 5; ++problem) answer(drill);
+}
+
+// An excellent set in mathdrill-fi, then "e": the closing.
+void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+    playAnExcellentSet(drill);
     waitFor(drill, "VIELÄKÖ JATKAT? K/E ?");
     drill.type("e\r");
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
 }
 
-// Word entry with one new word, then the end word: the save.
+// Word entry with one new word, which is saved as soon as it is accepted.
 void addAWord(PtySession& game) {
     waitForMainMenu(game);
     typeAndCount(game, "L", "\"loppu\" lopettaa", 1);
-    typeAndCount(game, "hevonen", "\"loppu\" lopettaa", 2);
-    game.type("loppu\r");
+    game.type("hevonen\r");
+}
+
+// The line wordguess writes on standard error when a step on `sanat` failed.
+std::string vocabularyFailure(const Directory& directory, const std::string& verb,
+                              const std::string& reason) {
+    return "wordguess: cannot " + verb + " 'sanat' in " + directory.path() + ": " + reason + "\n";
 }
 
 TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
@@ -62,17 +79,19 @@ TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101, recordFailure(directory, "mathdrill", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
-TEST(FileSizeLimit, ASaveThatCannotBeWrittenIsReportedAndKeepsTheRecord) {
+TEST(FileSizeLimit, ASaveThatCannotBeWrittenWholeWritesNothing) {
+    // 22 bytes of room for a 23-byte record: not one byte of it is written.
     Directory directory;
     directory.write("Anna", playerRecord(4, "Anna"));
     const Snapshot before = directory.snapshot();
-    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory));
-    finishFinnishDrillWithAnExcellentSet(drill);
-    expectRuntimeError(drill, 101);
+    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory, 22));
+    playAnExcellentSet(drill);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill-fi", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -82,7 +101,7 @@ TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), withoutFileSpace(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before) << "no temporary file is left either";
 }
 
@@ -120,7 +139,8 @@ TEST_F(FullFileSystem, ANewRecordIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), in(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill", "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -130,7 +150,7 @@ TEST_F(FullFileSystem, AVocabularyThatFindsNoRoomIsReportedAndKeptWhole) {
     const Snapshot before = directory.snapshot();
     PtySession game(programPath("wordguess"), in(directory));
     addAWord(game);
-    expectRuntimeError(game, 101);
+    expectRuntimeError(game, 101, vocabularyFailure(directory, "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -165,7 +185,8 @@ TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
@@ -176,19 +197,31 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
-TEST_F(ReadOnlyDirectory, AWritableVocabularyIsLoadedButItsSaveIsAccessDenied) {
-    // The save writes a new file beside `sanat` and renames it, which the directory refuses.
+TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
+    // No new file may be made beside `sanat`, so the words are written into it.
     directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
     ::chmod((directory / "sanat").c_str(), 0666);
-    const Snapshot before = directory.snapshot();
+    struct stat before {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &before), 0);
     PtySession game(programPath("wordguess"), options());
     addAWord(game);
-    expectRuntimeError(game, 5);
-    EXPECT_EQ(directory.snapshot(), before);
+    waitUntil(game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
+    game.type("loppu\r");
+    waitForMainMenu(game);
+    game.type("q\r");
+    EXPECT_EQ(game.waitExit(), 0) << game.standardError();
+    EXPECT_EQ(game.standardError(), "");
+    Snapshot expected;
+    expected["sanat"] = {Entry::Kind::File, vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}), 0666};
+    EXPECT_EQ(directory.snapshot(), expected);
+    struct stat after {};
+    ASSERT_EQ(::stat((directory / "sanat").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
 }
 
 TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
@@ -203,7 +236,7 @@ TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
     game.type("L\r");
     waitForMainMenu(game);
     game.type("L\r");
-    expectRuntimeError(game, 5);
+    expectRuntimeError(game, 5, vocabularyFailure(directory, "open", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -70,32 +70,26 @@ TEST(TwoWordGames, AWordThatFindsNoRoomAtTheMergeIsReportedNotDropped) {
     waitForMainMenu(first);
     waitForMainMenu(second);
 
-    // Each visit alone has room for its two words and the end word; together they have not.
-    enterWords(first, {"yksi", "kaksi"});
-    enterWords(second, {"kolme", "nelja"});
-    first.type("loppu\r");
-    second.type("loppu\r");
-    // Whichever saves second is told that its words did not all fit, and waits for Enter.
-    const auto oneIsTold = [&] {
-        // A wait that is over at once still reads what the other copy has drawn.
-        second.waitUntil([] { return true; }, std::chrono::milliseconds(0));
-        return countOnScreen(first, Full) + countOnScreen(second, Full) == 1;
-    };
-    waitUntil(first, oneIsTold, "the notice that the vocabulary is full");
-    PtySession& told = countOnScreen(first, Full) == 1 ? first : second;
-    PtySession& other = &told == &first ? second : first;
-    waitForMainMenu(other);
-    waitFor(told, "paina Enteriä");
-    told.type("\r");
-    waitForMainMenu(told);
+    // Each word is saved as it is accepted, merged with what the other copy saved: the
+    // fourth word finds the file full although this visit had seen room for it.
+    enterWords(first, {"yksi"});
+    enterWords(second, {"kaksi"});
+    typeAndCount(first, "kolme", Prompt, countOnScreen(first, Prompt) + 1);
+    EXPECT_EQ(countOnScreen(first, Full), 0);
+    typeAndCount(second, "nelja", Prompt, countOnScreen(second, Prompt) + 1);
+    EXPECT_EQ(countOnScreen(second, Full), 1) << second.screenText();
 
-    const std::string saved = directory.read("sanat");
-    ASSERT_EQ(saved.size(), 6233u);
-    EXPECT_EQ(saved.substr(6231), std::string("\xC8\x00", 2)) << "200 words";
+    std::vector<std::string> expected = stored;
+    for (const char* word : {"YKSI", "KAKSI", "KOLME"}) expected.push_back(word);
+    EXPECT_EQ(directory.read("sanat"), vocabularyFile(expected));
     for (PtySession* game : {&first, &second}) {
+        // The end word has no room either; the visit still ends.
+        game->type("loppu\r");
+        waitForMainMenu(*game);
         game->type("q\r");
         EXPECT_EQ(game->waitExit(), 0) << game->standardError();
     }
+    EXPECT_EQ(directory.read("sanat"), vocabularyFile(expected));
 }
 
 TEST(TwoDrills, ExcellentResultsOfTheSameChildInBothDrillsAddUp) {

@@ -98,8 +98,10 @@ for program in "${programs[@]}"; do
   # page.
   hardening-check "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1 ||
     fail "hardening-check on $program: $(cat "$scratch/hardening.log")"
+  # "sub rsp,0xffffffffffffff80" is the compiler's short form of adding 128: a 16-digit
+  # immediate is a negative one, which shrinks the frame.
   unprobed=$(objdump -d -M intel --no-show-raw-insn "$root/usr/bin/$program" |
-    perl -ne 'print if /\ssub\s+rsp,0x([0-9a-f]+)$/ && hex($1) > 4096')
+    perl -ne 'print if /\ssub\s+rsp,0x([0-9a-f]{1,15})$/ && hex($1) > 4096')
   [ -z "$unprobed" ] || fail "$program grows its stack by more than a page unprobed: $unprobed"
   kind=$(file -b "$root/usr/bin/$program")
   [[ $kind == ELF*executable* ]] || fail "$program is not an ELF executable: $kind"

@@ -74,7 +74,8 @@ Snapshot ScratchDirectory::snapshot() const {
         } else {
             entry.kind = Entry::Kind::Other;
         }
-        snapshot[fs::relative(item.path(), path_).string()] = entry;
+        // lexically: fs::relative would follow a link to what it points at.
+        snapshot[item.path().lexically_relative(path_).string()] = entry;
     }
     return snapshot;
 }

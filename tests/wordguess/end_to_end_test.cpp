@@ -161,7 +161,7 @@ TEST_F(WordGuessOnATerminal, ATypedSecretWordIsPlayedOnAClearedScreen) {
     EXPECT_EQ(session->waitExit(), 0) << session->standardError();
 }
 
-TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryLeavesSanatSound) {
+TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryKeepsTheWordsTyped) {
     struct Case {
         std::string_view name;
         std::function<void(PtySession&)> stop;
@@ -176,35 +176,34 @@ TEST_F(WordGuessOnATerminal, StoppingDuringWordEntryLeavesSanatSound) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove("sanat");
 
-        // A first visit leaves only the empty file it created.
+        // A first visit keeps each word it accepted; the half-typed line is not a word.
         auto first = start();
         waitForMainMenu(*first);
         typeLineAndWait(*first, "L", "\"loppu\" lopettaa", 1);
         typeLineAndWait(*first, "kissa", "\"loppu\" lopettaa", 2);
+        typeLineAndWait(*first, "koira", "\"loppu\" lopettaa", 3);
+        first->type("hevo");
+        ASSERT_TRUE(first->waitForText("hevo"));
         c.stop(*first);
         EXPECT_EQ(first->waitExit(), c.exitCode) << first->standardError();
-        EXPECT_EQ(readFile("sanat"), "");
+        EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA"}));
 
-        // The next run's random pick finds no words, and its word entry works.
+        // The next run draws from those words, and its word entry goes on behind them.
         auto next = start();
         waitForMainMenu(*next);
         typeLineAndWait(*next, "P", "\"L\"= paluu alkuvalikkoon", 1);
-        typeLineAndWait(*next, "A", "\"L\"= paluu alkuvalikkoon", 2);
-        EXPECT_NE(rowShowing(*next, "SANAVARASTOSSA ON 0 SANAA"), 0) << next->screenText();
-        EXPECT_NE(rowShowing(*next, "sanatiedostossa ei ole yhtään sanaa...en voi arpoa sanoja!"), 0);
-        next->type("L\r");
-        waitForMainMenu(*next);
-        typeLineAndWait(*next, "L", "\"loppu\" lopettaa", 1);
-        typeLineAndWait(*next, "koira", "\"loppu\" lopettaa", 2);
-        next->type("loppu\r");
-        waitForMainMenu(*next);
-
-        // A later visit that is stopped leaves the file as it was.
-        typeLineAndWait(*next, "L", "\"loppu\" lopettaa", 1);
-        typeLineAndWait(*next, "hevonen", "\"loppu\" lopettaa", 2);
+        typeLineAndWait(*next, "A", "SANAVARASTOSSA ON 2 SANAA", 1);
         c.stop(*next);
         EXPECT_EQ(next->waitExit(), c.exitCode) << next->standardError();
-        EXPECT_EQ(readFile("sanat"), sanatFile({"KOIRA", "LOPPU"}));
+
+        auto last = start();
+        waitForMainMenu(*last);
+        typeLineAndWait(*last, "L", "\"loppu\" lopettaa", 1);
+        typeLineAndWait(*last, "kissa", "\"loppu\" lopettaa", 2);
+        typeLineAndWait(*last, "hevonen", "\"loppu\" lopettaa", 3);
+        c.stop(*last);
+        EXPECT_EQ(last->waitExit(), c.exitCode) << last->standardError();
+        EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA", "HEVONEN"}));
     }
 }
 

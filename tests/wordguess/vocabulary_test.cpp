@@ -310,11 +310,22 @@ TEST_F(VocabularyFile, SaveLeavesNoOtherFileAndKeepsThePermissions) {
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA"}));
 }
 
-TEST_F(VocabularyFile, ALeftoverTemporaryFileIsReplaced) {
-    writeFile(".sanat.tmp", "left behind by a copy that was killed while saving");
+TEST_F(VocabularyFile, AFileNamedLikeATemporaryFileIsNeverTouched) {
+    // The drills take any name for a child's record, this one too; and a folder of that
+    // name must not make the save fail.
+    writeFile(".sanat.tmp", "a child's record");
+    std::filesystem::create_directory(".sanat.tmp.d");
     Vocabulary vocabulary = vocabularyOf({"KISSA"});
     ASSERT_TRUE(saveVocabulary(vocabulary, 1).done());
-    EXPECT_FALSE(std::filesystem::exists(".sanat.tmp"));
+    ASSERT_TRUE(saveVocabulary(vocabulary, 1).done());
+    EXPECT_EQ(readFile(".sanat.tmp"), "a child's record");
+    EXPECT_TRUE(std::filesystem::is_directory(".sanat.tmp.d"));
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
+    std::filesystem::remove("sanat");
+
+    std::filesystem::remove(".sanat.tmp");
+    std::filesystem::create_directory(".sanat.tmp");
+    EXPECT_TRUE(saveVocabulary(vocabulary, 1).done());
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
 }
 

@@ -5,6 +5,12 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "console/cp437.h"
 #include "console/memory_host.h"
@@ -139,8 +145,8 @@ TEST_F(WordEntry, ADamagedFileIsReportedAndLeftAsItIs) {
     EXPECT_EQ(readFile("sanat"), damaged);
 }
 
-TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
-    // A first visit leaves the empty file it created, which later loads as no words.
+TEST_F(WordEntry, AStopBeforeTheEndWordKeepsEveryAcceptedWord) {
+    // Each word is saved as it is accepted; the end word is not needed for that.
     for (const auto stop : {console::StopRequest::Break, console::StopRequest::HangUp,
                             console::StopRequest::Terminate}) {
         SCOPED_TRACE(static_cast<int>(stop));
@@ -151,19 +157,22 @@ TEST_F(WordEntry, AStopBeforeTheEndWordSavesNothing) {
             addWords(console, Language::Finnish, vocabulary);
         });
         EXPECT_NE(run.exitCode, 0);
-        EXPECT_EQ(readFile("sanat"), "");
+        EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA"}));
+        vocabulary = emptyVocabulary();
     }
+    std::filesystem::remove("sanat");
     EXPECT_EQ(visit({"loppu"}).exitCode, 0);
     EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
 
-    // A later visit leaves the file as it was.
-    console::MemoryHost host(typed({"hevonen"}));
+    // A later visit adds to the file what it accepted.
+    // A half-typed line is not a word yet.
+    console::MemoryHost host(typed({"hevonen"}) + "lehm");
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     const auto run = runDialogue(host, [&](console::Console& console) {
         addWords(console, Language::Finnish, vocabulary);
     });
     EXPECT_EQ(run.exitCode, console::ExitBreak);
-    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU"}));
+    EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU", "HEVONEN"}));
 }
 
 // Keys in two batches, with `meanwhile` run between them as another copy of the program
@@ -233,6 +242,46 @@ TEST_F(WordEntry, ASanatThatCannotBeCreatedEndsTheProgramWithARunTimeError) {
     EXPECT_TRUE(run.report.starts_with("Runtime error 005 at ")) << run.report;
     EXPECT_EQ(run.transcript, "");
     EXPECT_TRUE(std::filesystem::is_directory("sanat"));
+}
+
+// Records each wait of the console and asks for a stop after the fifth.
+class HostThatStopsWhileWaiting : public console::MemoryHost {
+public:
+    HostThatStopsWhileWaiting(std::string keys, console::StopRequest stop)
+        : MemoryHost(std::move(keys)), stop_(stop) {}
+    void sleepMs(int milliseconds) override {
+        MemoryHost::sleepMs(milliseconds);
+        waits.push_back(milliseconds);
+        if (waits.size() == 5) requestStop(stop_);
+    }
+    std::vector<int> waits;
+
+private:
+    console::StopRequest stop_;
+};
+
+TEST_F(WordEntry, AWaitForTheLockedFolderEndsAtTheStop) {
+    // Another program holds the folder's lock, as `flock -x . sleep 600` would.
+    writeFile("sanat", sanatFile({"KISSA"}));
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    const std::pair<console::StopRequest, int> stops[] = {
+        {console::StopRequest::Break, console::ExitBreak},
+        {console::StopRequest::HangUp, console::ExitHangUp},
+        {console::StopRequest::Terminate, console::ExitTerminate},
+    };
+    for (const auto& [stop, exitCode] : stops) {
+        SCOPED_TRACE(exitCode);
+        HostThatStopsWhileWaiting host(typed({"hevonen"}), stop);
+        const auto run = runDialogue(host, [&](console::Console& console) {
+            addWords(console, Language::Finnish, vocabulary);
+        });
+        EXPECT_EQ(run.exitCode, exitCode);
+        EXPECT_EQ(run.report, "");
+        EXPECT_EQ(host.waits, std::vector<int>(5, 20)) << "short waits on the console, then the stop";
+        EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
+    }
+    ::close(folder);
 }
 
 }  // namespace

@@ -1,0 +1,145 @@
+// POSIX file steps shared by the player record and the vocabulary: an owning descriptor,
+// whole reads and writes, the exclusive lock, and the saves that never leave a partial file.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include <sys/types.h>
+
+namespace fileio {
+
+// Run-time error numbers, as the programs report them and exit with.
+inline constexpr int ErrorFileNotFound = 2;
+inline constexpr int ErrorPathNotFound = 3;
+inline constexpr int ErrorTooManyOpenFiles = 4;
+inline constexpr int ErrorAccessDenied = 5;
+inline constexpr int ErrorShortRead = 100;
+inline constexpr int ErrorShortWrite = 101;
+
+// Maps an errno value of a failed open, create, close, lock, rename or link onto the
+// run-time error number (a full disk or a file-size limit is 101, a short write).
+int errorNumberFromErrno(int errnoValue);
+
+// The file step that failed; it gives the verb of the message.
+enum class Step { Open, Create, Read, Write, Close, Lock, Rename, Link };
+
+// A failed step, kept as a value up to the one place that reports it.
+struct Error {
+    Step step = Step::Open;
+    int errnoValue = 0;     // 0: the read found fewer bytes, or the write put fewer, than asked
+    std::string fileName;   // as it is named in the directory, UTF-8
+
+    // The run-time error number: 100 for any failed read, 101 for any failed write,
+    // otherwise the errno mapping.
+    int errorNumber() const;
+    // The line for a parent, e.g. "cannot create 'Anna' in /home/x/laskut: Permission
+    // denied"; the folder is the absolute current directory.
+    std::string describe() const;
+};
+
+// Success, or the error of the step that failed.
+class [[nodiscard]] Status {
+public:
+    Status() = default;
+    Status(Error error) : error_(std::move(error)) {}  // NOLINT: an error converts implicitly
+    bool ok() const { return !error_; }
+    explicit operator bool() const { return ok(); }
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<Error> error_;
+};
+
+// A value, or the error of the step that failed.
+template <typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value) : value_(std::move(value)) {}      // NOLINT
+    Result(Error error) : error_(std::move(error)) {}  // NOLINT
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+    T* operator->() { return &*value_; }
+    const Error& error() const { return error_; }
+    Status status() const { return ok() ? Status{} : Status{error_}; }
+
+private:
+    std::optional<T> value_;
+    Error error_;
+};
+
+// Owns one open descriptor and closes it when it goes; a flock taken on it goes with it.
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+    ~FileDescriptor();
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor_(other.release()) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    bool valid() const { return descriptor_ >= 0; }
+    int release() { return std::exchange(descriptor_, -1); }
+    // Closes now: 0, or the errno of the failed close. The descriptor is gone either way.
+    int close();
+
+private:
+    int descriptor_ = -1;
+};
+
+// True for a name that stays inside the directory it is opened in: not empty, not "." or
+// "..", and without "/" or NUL.
+bool isPlainFileName(std::string_view name);
+
+// Opens `directory` (a path, "." by default) for the *at calls and for its lock.
+Result<FileDescriptor> openDirectory(const char* path = ".");
+
+// Opens the existing file `name` in `directory` with `flags` (O_RDONLY, O_RDWR, maybe
+// O_NOFOLLOW; O_CLOEXEC, O_NOCTTY and O_NONBLOCK are added, so a FIFO cannot block). A
+// directory is refused with EISDIR and any other file that is not regular with EACCES.
+Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags);
+
+// Reads from `offset` until `buffer` is full or the file ends; the count of bytes read.
+Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offset,
+                              std::string_view fileName);
+
+// Writes all of `bytes` at `offset`; a write that puts fewer bytes is an error.
+Status writeAll(int descriptor, std::span<const char> bytes, off_t offset,
+                std::string_view fileName);
+
+// Takes an exclusive flock on `descriptor` without ever blocking in the kernel: between
+// attempts it calls `betweenAttempts`, which waits a little and may end the wait by
+// throwing (the dialogues end the program there on Ctrl-C, a hang-up or SIGTERM).
+Status lockExclusive(int descriptor, std::string_view fileName,
+                     const std::function<void()>& betweenAttempts);
+
+// Writes `bytes` at `offset` in place: all of them, or none when the write cannot fit
+// under the file-size limit or the disk cannot hold them. SIGXFSZ is ignored from here on,
+// so the limit is an error and not the end of the process.
+Status writeInPlace(int descriptor, std::span<const char> bytes, off_t offset,
+                    std::string_view fileName);
+
+// Replaces `name` in `directory` by a file holding exactly `content`: the content goes to
+// a new temporary file in the same directory (created exclusively, unique to this save),
+// is synced and renamed over `name`. `mode` sets its permissions (otherwise 0666 less
+// the umask). Nothing but that temporary file is ever deleted; on failure `name` is as
+// it was. The caller holds whatever lock the file needs.
+Status replaceByRename(int directory, std::string_view name, std::span<const char> content,
+                       std::optional<mode_t> mode = std::nullopt);
+
+// Creates `name` in `directory` holding exactly `content`, or not at all: the content
+// goes to a temporary file first and is linked into place only while the name is free
+// (a taken name gives a Link error with EEXIST and leaves that file alone).
+Status createComplete(int directory, std::string_view name, std::span<const char> content,
+                      mode_t mode = 0666);
+
+}  // namespace fileio

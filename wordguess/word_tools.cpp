@@ -1,0 +1,287 @@
+// The shell tools on the vocabulary file: every change goes through the locked save of
+// word entry, and every word is read and written as UTF-8.
+#include "wordguess/word_tools.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <streambuf>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "console/cp437.h"
+#include "console/utf8_decoder.h"
+#include "wordguess/vocabulary.h"
+
+namespace wordguess {
+
+namespace {
+
+constexpr std::string_view Program = "wordguess: ";
+
+std::string currentDirectory() {
+    char* path = ::getcwd(nullptr, 0);
+    if (!path) return ".";
+    std::string directory = path;
+    std::free(path);
+    return directory;
+}
+
+// Says on err why a file operation did not get done; true when it did.
+bool reportFileResult(const FileResult& result, std::ostream& err) {
+    if (result.failed()) {
+        err << Program << result.detail() << '\n';
+        return false;
+    }
+    if (result.damaged()) {
+        err << Program << "the word file '" << VocabularyFileName << "' in " << currentDirectory()
+            << " is damaged; it was left as it is\n";
+        return false;
+    }
+    return true;
+}
+
+void reportMissing(std::ostream& err) {
+    err << Program << "there is no word file '" << VocabularyFileName << "' in "
+        << currentDirectory() << '\n';
+}
+
+// A character as a person can tell it apart: the character itself and its code point,
+// or only the code point for one that shows nothing.
+std::string shownCharacter(char32_t codePoint) {
+    std::array<char, 16> number{};
+    std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(codePoint));
+    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) return number.data();
+    std::string shown = "'";
+    // Encodes the code point back to UTF-8; it came out of the decoder, so it is valid.
+    if (codePoint < 0x80) {
+        shown += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        shown += static_cast<char>(0xC0 | (codePoint >> 6));
+        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        shown += static_cast<char>(0xE0 | (codePoint >> 12));
+        shown += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        shown += static_cast<char>(0xF0 | (codePoint >> 18));
+        shown += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        shown += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+    return shown + "' (" + number.data() + ")";
+}
+
+// One line of a word list, decoded as it is read. Only the first 31 characters are kept,
+// enough to know whether the word is cut, so a line of any length takes little memory.
+struct ListLine {
+    std::string word;               // code page 437, at most MaxWordLength + 1 characters
+    bool malformed = false;         // not valid UTF-8
+    std::optional<char32_t> lacking;  // the first character code page 437 lacks
+    bool cut() const { return word.size() > MaxWordLength; }
+};
+
+// Reads the next line (its LF, and a CR before it, are not part of it); nullopt at the end.
+std::optional<ListLine> readListLine(std::streambuf& input) {
+    using Traits = std::streambuf::traits_type;
+    ListLine line;
+    console::Utf8Decoder decoder;
+    bool any = false;
+    bool pendingReturn = false;
+    auto take = [&](char32_t codePoint) {
+        if (line.word.size() > MaxWordLength) return;
+        const std::optional<char> byte = console::cp437::fromUnicode(codePoint);
+        if (!byte) {
+            if (!line.lacking) line.lacking = codePoint;
+            return;
+        }
+        line.word += *byte;
+    };
+    for (;;) {
+        const Traits::int_type next = input.sbumpc();
+        if (Traits::eq_int_type(next, Traits::eof())) {
+            if (!any) return std::nullopt;
+            break;
+        }
+        any = true;
+        const auto byte = static_cast<unsigned char>(Traits::to_char_type(next));
+        if (byte == '\n' && !decoder.inSequence()) break;
+        if (pendingReturn) take(U'\r');  // a CR that does not end the line is a character
+        pendingReturn = false;
+        if (byte == '\r' && !decoder.inSequence()) {
+            pendingReturn = true;
+            continue;
+        }
+        char32_t codePoint = 0;
+        console::Utf8Decoder::Step step = decoder.feed(byte, codePoint);
+        if (step == console::Utf8Decoder::Step::MalformedRetry) {
+            line.malformed = true;
+            if (byte == '\n') break;
+            step = decoder.feed(byte, codePoint);
+        }
+        if (step == console::Utf8Decoder::Step::Malformed) line.malformed = true;
+        if (step == console::Utf8Decoder::Step::Complete) take(codePoint);
+    }
+    if (decoder.inSequence()) line.malformed = true;
+    return line;
+}
+
+std::string utf8(std::string_view word) { return console::cp437::toUtf8(word); }
+
+// A word typed on the command line in code page 437, or nullopt when it is not valid
+// UTF-8 or holds a character the file cannot store (such a word cannot be in it).
+std::optional<std::string> wordFromUtf8(std::string_view text) {
+    console::Utf8Decoder decoder;
+    std::string word;
+    for (const char character : text) {
+        char32_t codePoint = 0;
+        const auto step = decoder.feed(static_cast<unsigned char>(character), codePoint);
+        if (step == console::Utf8Decoder::Step::Malformed ||
+            step == console::Utf8Decoder::Step::MalformedRetry) {
+            return std::nullopt;
+        }
+        if (step != console::Utf8Decoder::Step::Complete) continue;
+        const std::optional<char> byte = console::cp437::fromUnicode(codePoint);
+        if (!byte) return std::nullopt;
+        word += *byte;
+    }
+    if (decoder.inSequence()) return std::nullopt;
+    return word;
+}
+
+}  // namespace
+
+int listWords(std::ostream& out, std::ostream& err) {
+    if (!vocabularyExists()) {
+        reportMissing(err);
+        return 1;
+    }
+    Vocabulary vocabulary = emptyVocabulary();
+    if (!reportFileResult(loadVocabulary(vocabulary), err)) return 1;
+    for (int k = 1; k <= vocabulary.wordCount(); ++k) {
+        out << utf8(vocabulary.slots[static_cast<std::size_t>(k)].word()) << '\n';
+    }
+    out.flush();
+    return 0;
+}
+
+int addWordList(std::istream& lines, std::ostream& err) {
+    // What the file holds now tells, line by line, which words are new and which find no
+    // room, so that at most 200 words are kept however long the list. The list is read
+    // before the file is locked: a list typed at the keyboard must not hold up the game.
+    Vocabulary seen = emptyVocabulary();
+    if (vocabularyExists() && !reportFileResult(loadVocabulary(seen), err)) return 1;
+    blankSlots(seen, seen.wordCount() + 1);
+    struct Candidate {
+        int lineNumber;
+        std::string word;
+    };
+    std::vector<Candidate> candidates;
+    int alreadyThere = 0;
+    int noRoom = 0;
+    const auto reportNoRoom = [&](int lineNumber, const std::string& word) {
+        err << Program << "line " << lineNumber << ": no room for " << utf8(word)
+            << ", the word file holds " << MaxWords << " words\n";
+        ++noRoom;
+    };
+
+    int lineNumber = 0;
+    if (std::streambuf* input = lines.rdbuf()) {
+        while (const std::optional<ListLine> line = readListLine(*input)) {
+            ++lineNumber;
+            if (line->malformed) {
+                err << Program << "line " << lineNumber << ": not valid UTF-8, skipped\n";
+                continue;
+            }
+            if (line->lacking) {
+                err << Program << "line " << lineNumber << ": " << shownCharacter(*line->lacking)
+                    << " cannot be stored in the word file, skipped\n";
+                continue;
+            }
+            std::string word = line->word;
+            normaliseText(word);
+            if (line->cut()) {
+                word.resize(MaxWordLength);
+                err << Program << "line " << lineNumber << ": cut to " << MaxWordLength
+                    << " characters: " << utf8(word) << '\n';
+            }
+            if (containsWord(seen, word)) {
+                ++alreadyThere;
+            } else if (appendWord(seen, word)) {
+                candidates.push_back({lineNumber, std::move(word)});
+            } else {
+                reportNoRoom(lineNumber, word);
+            }
+        }
+    }
+
+    // Under the lock: the file again, with what another copy may have saved meanwhile.
+    int added = 0;
+    int addedMeanwhile = 0;
+    std::vector<const Candidate*> noRoomNow;
+    const FileResult result = changeVocabulary([&](Vocabulary& record, bool) {
+        added = 0;
+        addedMeanwhile = 0;
+        noRoomNow.clear();
+        blankSlots(record, record.wordCount() + 1);
+        for (const Candidate& candidate : candidates) {
+            if (containsWord(record, candidate.word)) {
+                ++addedMeanwhile;
+            } else if (appendWord(record, candidate.word)) {
+                ++added;
+            } else {
+                noRoomNow.push_back(&candidate);
+            }
+        }
+        return added > 0;
+    });
+    if (!reportFileResult(result, err)) return 1;
+    for (const Candidate* candidate : noRoomNow) reportNoRoom(candidate->lineNumber, candidate->word);
+    alreadyThere += addedMeanwhile;
+    err << Program << added << (added == 1 ? " word" : " words") << " added, " << alreadyThere
+        << " already there";
+    if (noRoom > 0) err << ", " << noRoom << " did not fit";
+    err << '\n';
+    return 0;
+}
+
+int removeWords(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
+    if (!vocabularyExists()) {
+        reportMissing(err);
+        return 1;
+    }
+    std::vector<bool> removed(words.size(), false);
+    const FileResult result = changeVocabulary([&](Vocabulary& record, bool fromFile) {
+        bool any = false;
+        for (std::size_t k = 0; k < words.size(); ++k) {
+            removed[k] = false;
+            if (!fromFile) continue;
+            std::optional<std::string> typed = wordFromUtf8(words[k]);
+            if (!typed) continue;
+            std::string word = std::move(*typed);
+            normaliseText(word);
+            if (word.size() > MaxWordLength) word.resize(MaxWordLength);
+            removed[k] = removeWord(record, word);
+            any = any || removed[k];
+        }
+        return any;
+    });
+    if (!reportFileResult(result, err)) return 1;
+    bool allThere = true;
+    for (std::size_t k = 0; k < words.size(); ++k) {
+        if (removed[k]) {
+            out << "removed " << words[k] << '\n';
+        } else {
+            err << Program << "'" << words[k] << "' is not in the word file\n";
+            allThere = false;
+        }
+    }
+    out.flush();
+    return allThere ? 0 : 1;
+}
+
+}  // namespace wordguess
