@@ -9,26 +9,20 @@
 #include <new>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
+#include "console/line_input.h"
+#include "console/program_stop.h"
 #include "console/random.h"
-#include "console/renderer.h"
+#include "console/screen_output.h"
+#include "console/transcript.h"
+#include "console/type_ahead.h"
 
 namespace console {
 
 namespace {
 
-constexpr char CarriageReturn = '\r';
-constexpr char LineFeed = '\n';
-
-// Output is sent in pieces of about this size even when the program never waits.
-constexpr std::size_t FlushThreshold = 16 * 1024;
-
 // Run-time errors that come from outside the program's own guarded operations.
 constexpr int ErrorHeapOverflow = 203;
 constexpr int ErrorUnhandled = 217;
-
-bool isDelimiter(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
 // Two decimals, rounded half up (away from zero) on the shortest decimal form of value,
 // so that 7 / 10.0 * 2 (1.39999…) prints 1.40.
@@ -68,37 +62,6 @@ std::string formatFixed2(double value) {
     text += number.substr(number.size() - 2);
     if (text.size() < 4) text.insert(0, 4 - text.size(), ' ');
     return text;
-}
-
-// A signed 32-bit number: optional sign, then decimal digits or "$" and hex digits.
-std::optional<std::int32_t> parseInteger(std::string_view token) {
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-        negative = token[i] == '-';
-        ++i;
-    }
-    int base = 10;
-    if (i < token.size() && token[i] == '$') {
-        base = 16;
-        ++i;
-    }
-    if (i == token.size()) return std::nullopt;
-    constexpr std::uint64_t Limit = 2147483648ULL;  // the magnitude of the lowest value
-    std::uint64_t magnitude = 0;
-    for (; i < token.size(); ++i) {
-        const char c = token[i];
-        int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        if (digit < 0) return std::nullopt;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
-        if (magnitude > Limit) return std::nullopt;
-    }
-    if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
-    if (magnitude == Limit) return std::nullopt;
-    return static_cast<std::int32_t>(magnitude);
 }
 
 // A stable 16-bit tag of a source file: FNV-1a of its base name, folded.
@@ -142,42 +105,31 @@ int errorNumberFromErrno(int errnoValue) {
     }
 }
 
-struct Console::State final : LineEcho {
-    explicit State(Host& h) : host(h) {}
+// The console's parts, and the one place that turns the host's stop requests into ends.
+struct Console::State final : ProgramStop {
+    explicit State(Host& h)
+        : host(h), output(h, *this, typeAhead), input(h, *this, output, typeAhead) {}
 
-    Host& host;
-    Screen screen;
-    Renderer renderer;
-    bool started = false;
-    bool toneOn = false;
-
-    // The typed line being read, CR and LF at its end; empty or fully read means used up.
-    std::string line;
-    std::size_t readPosition = 0;
-    // Bytes typed ahead that the decoder has not reached yet.
-    std::string typedAhead;
-    std::size_t typedAheadPosition = 0;
-    KeyDecoder decoder;
-    LineEditor editor;
-
-    RandomEngine random;
-
-    // --- stop requests -----------------------------------------------------------------
-
-    void checkStop() {
+    void check() override {
         const StopRequest request = host.pendingStop();
         if (request != StopRequest::None) stop(request);
     }
 
-    [[noreturn]] void stop(StopRequest request) {
+    [[noreturn]] void stop(StopRequest request) override {
         silence();
         switch (request) {
             case StopRequest::Break:
-                putText("^C");
-                lineEnd();
+                output.putText("^C");
+                output.lineEnd();
                 throw ProgramEnd{ExitBreak, ""};
             case StopRequest::Terminate:
                 throw ProgramEnd{ExitTerminate, ""};
+            case StopRequest::Signal: {
+                const int signalNumber = host.stopSignal();
+                throw ProgramEnd{signalNumber > 0 && signalNumber < 128 ? 128 + signalNumber
+                                                                         : ExitTerminate,
+                                 ""};
+            }
             case StopRequest::HangUp:
             case StopRequest::None:  // the host stopped the wait without saying why
                 break;
@@ -191,329 +143,133 @@ struct Console::State final : LineEcho {
         host.stopTone();
     }
 
-    // --- terminal ------------------------------------------------------------------------
-
-    // The first output sets the terminal up; a window too small waits to be enlarged.
-    void ensureStarted() {
-        if (started) return;
-        started = true;
-        if (tooSmall()) {
-            waitUntilLargeEnough();
-            renderer.repaint(screen);
-        } else {
-            renderer.start(screen);
-        }
-    }
-
-    // A size of zero means the terminal cannot tell; drawing is then all we can do.
-    bool tooSmall() {
-        const TerminalSize size = host.terminalSize();
-        if (size.columns <= 0 || size.rows <= 0) return false;
-        return size.columns < ScreenWidth || size.rows < ScreenHeight;
-    }
-
-    void waitUntilLargeEnough() {
-        while (tooSmall()) {
-            std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
-            request += cp437::toUtf8("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."_cp);
-            request += "\r\n";
-            request += cp437::toUtf8("Please make the window at least 80 x 25."_cp);
-            host.writeTerminal(request);
-            std::string discarded;
-            for (;;) {
-                const InputEvent event = host.readTerminal(discarded, -1);
-                discarded.clear();
-                checkStop();
-                if (event == InputEvent::Stop) stop(StopRequest::HangUp);
-                if (event == InputEvent::Resized || event == InputEvent::Resumed) break;
-            }
-        }
-    }
-
-    void sizeChanged() {
-        if (tooSmall()) waitUntilLargeEnough();
-        renderer.repaint(screen);
-    }
-
-    void flush() {
-        if (!started) return;
-        renderer.placeCursor(screen);
-        std::string& out = renderer.output();
-        if (out.empty()) return;
-        host.writeTerminal(out);
-        out.clear();
-    }
-
-    void flushIfLarge() {
-        if (renderer.output().size() >= FlushThreshold) flush();
-    }
-
-    // --- the model -------------------------------------------------------------------------
-
-    void put(char byte) {
-        ensureStarted();
-        const int x = screen.cursorX;
-        const int y = screen.cursorY;
-        screen.cell(x, y) = Cell{byte, screen.foreground, screen.background};
-        renderer.drawCell(screen, x, y);
-        host.transcribe({TranscriptEntry::Kind::Character, byte, screen.foreground});
-        if (x < ScreenWidth) {
-            screen.cursorX = x + 1;
-        } else {
-            nextRow();
-        }
-        flushIfLarge();
-    }
-
-    void putText(std::string_view text) {
-        for (char byte : text) put(byte);
-    }
-
-    void lineEnd() {
-        ensureStarted();
-        host.transcribe({TranscriptEntry::Kind::LineEnd, 0, screen.foreground});
-        nextRow();
-    }
-
-    void nextRow() {
-        screen.cursorX = 1;
-        if (screen.cursorY < ScreenHeight) {
-            ++screen.cursorY;
-            return;
-        }
-        for (int y = 1; y < ScreenHeight; ++y) {
-            for (int x = 1; x <= ScreenWidth; ++x) screen.cell(x, y) = screen.cell(x, y + 1);
-        }
-        for (int x = 1; x <= ScreenWidth; ++x) {
-            screen.cell(x, ScreenHeight) = Cell{' ', screen.foreground, screen.background};
-        }
-        renderer.scrollUp(screen);
-    }
-
-    void clear() {
-        ensureStarted();
-        for (int y = 1; y <= ScreenHeight; ++y) {
-            for (int x = 1; x <= ScreenWidth; ++x) {
-                screen.cell(x, y) = Cell{' ', screen.foreground, screen.background};
-            }
-        }
-        renderer.clearArea(screen);
-        screen.cursorX = 1;
-        screen.cursorY = 1;
-        host.transcribe({TranscriptEntry::Kind::Clear, 0, screen.foreground});
-    }
-
-    // --- the line editor's echo --------------------------------------------------------
-
-    void echoCharacter(char byte) override { put(byte); }
-
-    void eraseCharacter() override {
-        if (screen.cursorX > 1) {
-            --screen.cursorX;
-        } else if (screen.cursorY > 1) {
-            screen.cursorX = ScreenWidth;
-            --screen.cursorY;
-        } else {
-            return;
-        }
-        screen.cell(screen.cursorX, screen.cursorY) = Cell{' ', screen.foreground, screen.background};
-        renderer.drawCell(screen, screen.cursorX, screen.cursorY);
-    }
-
-    void echoLineEnd() override { lineEnd(); }
-
-    // --- input -----------------------------------------------------------------------------
-
-    bool lineUsedUp() const { return readPosition >= line.size(); }
-
-    // Runs the line editor until Enter; bytes typed beyond the line stay for the next one.
-    void readNewLine() {
-        ensureStarted();
-        editor.clear();
-        for (;;) {
-            while (typedAheadPosition < typedAhead.size()) {
-                const char byte = typedAhead[typedAheadPosition++];
-                const auto key = decoder.feed(byte);
-                if (key && editor.apply(*key, *this)) {
-                    completeLine();
-                    return;
-                }
-            }
-            typedAhead.clear();
-            typedAheadPosition = 0;
-            flush();
-            const int timeout = decoder.waitingForMore() ? KeyDecoder::EscapeTimeoutMs : -1;
-            const InputEvent event = host.readTerminal(typedAhead, timeout);
-            checkStop();
-            switch (event) {
-                case InputEvent::Bytes:
-                    break;
-                case InputEvent::Timeout:
-                    if (timeout >= 0) {
-                        if (const auto key = decoder.timeout(); key && editor.apply(*key, *this)) {
-                            completeLine();
-                            return;
-                        }
-                    }
-                    break;
-                case InputEvent::Resized:
-                case InputEvent::Resumed:
-                    sizeChanged();
-                    break;
-                case InputEvent::Stop:
-                    stop(StopRequest::HangUp);
-            }
-        }
-    }
-
-    void completeLine() {
-        line = editor.text();
-        line += CarriageReturn;
-        line += LineFeed;
-        readPosition = 0;
-        editor.clear();
-        // Keep what was typed ahead, but not the part already decoded.
-        typedAhead.erase(0, typedAheadPosition);
-        typedAheadPosition = 0;
-    }
-
-    char next() {
-        if (lineUsedUp()) readNewLine();
-        return line[readPosition++];
-    }
-
-    char peek() {
-        if (lineUsedUp()) readNewLine();
-        return line[readPosition];
-    }
+    Host& host;
+    TypeAhead typeAhead;
+    ScreenOutput output;
+    LineInput input;
+    RandomEngine random;
+    bool toneOn = false;
 };
 
 // ------------------------------------------------------------------------------------------
 
 Console::Console(Host& host) : state_(new State(host)) {}
 
-Console::~Console() {
-    try {
-        state_->flush();
-    } catch (...) {
-        // The terminal is gone; nothing more can be shown.
-    }
-    delete state_;
-}
+Console::~Console() { delete state_; }
 
 void Console::writeText(std::string_view text) {
-    state_->checkStop();
-    state_->putText(text);
+    state_->check();
+    state_->output.putText(text);
 }
 
 void Console::writeText(char character) {
-    state_->checkStop();
-    state_->put(character);
+    state_->check();
+    state_->output.put(character);
 }
 
 void Console::writeText(int number) {
-    state_->checkStop();
-    state_->putText(std::to_string(number));
+    state_->check();
+    state_->output.putText(std::to_string(number));
 }
 
 void Console::writeText(double value) {
-    state_->checkStop();
-    state_->putText(formatFixed2(value));
+    state_->check();
+    state_->output.putText(formatFixed2(value));
 }
 
 void Console::writeLine() {
-    state_->checkStop();
-    state_->lineEnd();
+    state_->check();
+    state_->output.lineEnd();
 }
 
 void Console::writeLine(std::string_view text) {
     writeText(text);
-    state_->lineEnd();
+    state_->output.lineEnd();
 }
 
 void Console::writeLine(char character) {
     writeText(character);
-    state_->lineEnd();
+    state_->output.lineEnd();
 }
 
 void Console::writeLine(int number) {
     writeText(number);
-    state_->lineEnd();
+    state_->output.lineEnd();
 }
 
 void Console::writeLine(double value) {
     writeText(value);
-    state_->lineEnd();
+    state_->output.lineEnd();
 }
 
 void Console::clearScreen() {
-    state_->checkStop();
-    state_->clear();
+    state_->check();
+    state_->output.clear();
 }
 
 void Console::clearScreen(int foreground, int background) {
-    state_->checkStop();
-    if (foreground >= 0 && foreground <= 15) state_->screen.foreground = foreground;
+    state_->check();
+    if (foreground >= 0 && foreground <= 15) state_->output.screen().foreground = foreground;
     // A bright background number means its dark form, as the colour attribute holds 3 bits.
-    if (background >= 0 && background <= 15) state_->screen.background = background & 7;
-    else if (background == DefaultColor) state_->screen.background = DefaultColor;
-    state_->clear();
+    if (background >= 0 && background <= 15) state_->output.screen().background = background & 7;
+    else if (background == DefaultColor) state_->output.screen().background = DefaultColor;
+    state_->output.clear();
 }
 
 void Console::gotoXY(int x, int y) {
-    state_->checkStop();
+    state_->check();
     if (x < 1 || x > ScreenWidth || y < 1 || y > ScreenHeight) return;
-    state_->screen.cursorX = x;
-    state_->screen.cursorY = y;
+    state_->output.screen().cursorX = x;
+    state_->output.screen().cursorY = y;
 }
 
-int Console::whereX() const { return state_->screen.cursorX; }
+int Console::whereX() const { return state_->output.screen().cursorX; }
 
-int Console::whereY() const { return state_->screen.cursorY; }
+int Console::whereY() const { return state_->output.screen().cursorY; }
 
 void Console::textColor(int color) {
-    state_->checkStop();
-    if (color >= 0 && color <= 15) state_->screen.foreground = color;
+    state_->check();
+    if (color >= 0 && color <= 15) state_->output.screen().foreground = color;
 }
 
 void Console::setCursorShape(int top, int bottom) {
-    state_->checkStop();
-    state_->ensureStarted();
-    state_->screen.cursorTop = top;
-    state_->screen.cursorBottom = bottom;
-    state_->screen.cursorVisible = true;
-    state_->renderer.cursorShape(state_->screen);
+    state_->check();
+    state_->output.ensureStarted();
+    state_->output.screen().cursorTop = top;
+    state_->output.screen().cursorBottom = bottom;
+    state_->output.screen().cursorVisible = true;
+    state_->output.showCursorShape();
 }
 
 void Console::hideCursor() {
-    state_->checkStop();
-    state_->ensureStarted();
-    state_->screen.cursorVisible = false;
-    state_->renderer.cursorShape(state_->screen);
+    state_->check();
+    state_->output.ensureStarted();
+    state_->output.screen().cursorVisible = false;
+    state_->output.showCursorShape();
 }
 
 void Console::sound(int frequencyHz) {
-    state_->checkStop();
+    state_->check();
     if (frequencyHz <= 0) {
         noSound();
         return;
     }
-    state_->flush();
+    state_->output.flush();
     state_->host.startTone(frequencyHz);
     state_->toneOn = true;
 }
 
 void Console::noSound() {
     if (!state_->toneOn) return;
-    state_->flush();
+    state_->output.flush();
     state_->silence();
 }
 
 void Console::delayMs(int milliseconds) {
-    state_->checkStop();
-    state_->flush();
+    state_->check();
+    state_->output.flush();
     if (milliseconds > 0) state_->host.sleepMs(milliseconds);
-    state_->checkStop();
+    state_->check();
 }
 
 void Console::playTune(std::span<const Note> notes) {
@@ -525,27 +281,18 @@ void Console::playTune(std::span<const Note> notes) {
 }
 
 char Console::readChar() {
-    state_->checkStop();
-    return state_->next();
+    state_->check();
+    return state_->input.readChar();
 }
 
 std::string Console::readString(std::size_t maxLength) {
-    state_->checkStop();
-    std::string text;
-    if (state_->lineUsedUp()) state_->readNewLine();
-    while (text.size() < maxLength && state_->peek() != CarriageReturn) text += state_->next();
-    return text;
+    state_->check();
+    return state_->input.readString(maxLength);
 }
 
 void Console::skipLine() {
-    state_->checkStop();
-    for (;;) {
-        if (state_->next() != CarriageReturn) continue;
-        if (!state_->lineUsedUp() && state_->line[state_->readPosition] == LineFeed) {
-            ++state_->readPosition;
-        }
-        return;
-    }
+    state_->check();
+    state_->input.skipLine();
 }
 
 std::string Console::readLine(std::size_t maxLength) {
@@ -555,14 +302,8 @@ std::string Console::readLine(std::size_t maxLength) {
 }
 
 std::optional<std::int32_t> Console::readInteger() {
-    state_->checkStop();
-    while (isDelimiter(state_->peek())) state_->next();
-    std::string token;
-    // The line always ends in CR, so the token never runs past the buffer.
-    while (token.size() < 32 && !isDelimiter(state_->line[state_->readPosition])) {
-        token += state_->line[state_->readPosition++];
-    }
-    return parseInteger(token);
+    state_->check();
+    return state_->input.readInteger();
 }
 
 void Console::reseedRandom() { state_->random.seed(state_->host.timeOfDayNanoseconds()); }
@@ -581,7 +322,7 @@ void Console::runtimeError(int number, std::string_view detail, CallSite where) 
                      std::string(detail)};
 }
 
-const Screen& Console::screen() const { return state_->screen; }
+const Screen& Console::screen() const { return state_->output.screen(); }
 
 void Console::finish(int exitCode) noexcept {
     State& state = *state_;
@@ -589,20 +330,12 @@ void Console::finish(int exitCode) noexcept {
         state.silence();
     } catch (...) {
     }
-    try {
-        if (state.started) {
-            state.flush();
-            state.renderer.leave(state.screen, state.host.terminalSize());
-            state.host.writeTerminal(state.renderer.output());
+    state.output.leave();
+    if (auto* observer = dynamic_cast<ConsoleObserver*>(&state.host)) {
+        try {
+            observer->programEnded(state.output.screen(), exitCode);
+        } catch (...) {
         }
-    } catch (...) {
-    }
-    // The terminal is handed back: nothing more is drawn on it.
-    state.renderer.output().clear();
-    state.started = false;
-    try {
-        state.host.programEnded(state.screen, exitCode);
-    } catch (...) {
     }
 }
 

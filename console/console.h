@@ -10,6 +10,7 @@
 
 #include "console/cp437.h"
 #include "console/host.h"
+#include "console/line_editor.h"
 #include "console/screen.h"
 
 namespace console {
@@ -20,14 +21,11 @@ struct Note {
     int durationMs;
 };
 
-// Characters the line editor keeps of one typed line; the rest of a longer line is not taken.
-inline constexpr std::size_t LineCapacity = 126;
-
 // Exit codes that are not run-time error numbers.
 inline constexpr int ExitBreak = 255;   // Ctrl-C
 inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
-inline constexpr int ExitTerminate = 143;  // SIGTERM
-inline constexpr int ExitNoTerminal = 1;  // started without a controlling terminal
+inline constexpr int ExitTerminate = 143;  // SIGTERM; another ending signal gives 128 + its number
+inline constexpr int ExitNoTerminal = 1;  // no controlling terminal, or a dumb one
 
 // Run-time error numbers of guarded operations.
 inline constexpr int ErrorFileNotFound = 2;
@@ -64,7 +62,8 @@ struct ProgramEnd {
 
 class Console {
 public:
-    // The console draws on and reads from host, which must outlive it.
+    // The console draws on and reads from host, which must outlive it. A host that is also a
+    // ConsoleObserver (console/transcript.h) is told everything the console shows.
     explicit Console(Host& host);
     ~Console();
     Console(const Console&) = delete;
@@ -169,8 +168,9 @@ struct TerminalOptions {
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
 // exit path, and writes the run-time error report to standard output, then its detail
-// line, if any, on standard error as "<program>: <detail>". Without a terminal it says so
-// on standard error and returns ExitNoTerminal.
+// line, if any, on standard error as "<program>: <detail>". Without a terminal, or on one
+// that cannot move the cursor (TERM=dumb), it says so on standard error, in Finnish and
+// English for the latter, and returns ExitNoTerminal without sending the terminal a byte.
 int runOnTerminal(const std::function<void(Console&)>& program,
                   const TerminalOptions& options = {});
 

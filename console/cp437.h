@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/utf8_decoder.h"
+
 namespace console::cp437 {
 
 // The glyph of every byte, the control range included (0x00 is drawn as a blank).
@@ -70,37 +72,24 @@ struct EncodedLiteral {
 };
 
 // Decodes the UTF-8 literal and encodes each character as its byte. Failing here (a
-// malformed literal, a character outside code page 437) stops the compilation.
+// malformed literal, an overlong form, a character outside code page 437) stops the
+// compilation.
 template <std::size_t N>
 consteval EncodedLiteral<N> encode(const Utf8Literal<N>& literal) {
     EncodedLiteral<N> result;
-    std::size_t i = 0;
+    Utf8Decoder decoder;
     const std::size_t end = N - 1;  // drop the terminating NUL
-    while (i < end) {
-        const auto lead = static_cast<unsigned char>(literal.bytes[i]);
+    for (std::size_t i = 0; i < end; ++i) {
         char32_t codePoint = 0;
-        std::size_t extra = 0;
-        if (lead < 0x80) {
-            codePoint = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            codePoint = lead & 0x1F;
-            extra = 1;
-        } else if ((lead & 0xF0) == 0xE0) {
-            codePoint = lead & 0x0F;
-            extra = 2;
-        } else if ((lead & 0xF8) == 0xF0) {
-            codePoint = lead & 0x07;
-            extra = 3;
-        } else {
-            throw "malformed UTF-8 in a text literal";
+        switch (decoder.feed(static_cast<unsigned char>(literal.bytes[i]), codePoint)) {
+            case Utf8Decoder::Step::NeedMore:
+                continue;
+            case Utf8Decoder::Step::Malformed:
+            case Utf8Decoder::Step::MalformedRetry:
+                throw "malformed UTF-8 in a text literal";
+            case Utf8Decoder::Step::Complete:
+                break;
         }
-        if (extra != 0 && i + extra >= end) throw "truncated UTF-8 in a text literal";
-        for (std::size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(literal.bytes[i + k]);
-            if ((next & 0xC0) != 0x80) throw "malformed UTF-8 in a text literal";
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        i += extra + 1;
         if (codePoint < 0x80) {
             result.bytes[result.length++] = static_cast<char>(codePoint);
             continue;
@@ -109,6 +98,7 @@ consteval EncodedLiteral<N> encode(const Utf8Literal<N>& literal) {
         if (!byte) throw "a text literal holds a character that code page 437 lacks";
         result.bytes[result.length++] = *byte;
     }
+    if (decoder.inSequence()) throw "truncated UTF-8 in a text literal";
     return result;
 }
 

@@ -2,19 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace console {
-
-class Screen;
-
-struct TranscriptEntry {
-    enum class Kind { Character, LineEnd, Clear };
-    Kind kind = Kind::Character;
-    char byte = 0;       // code page 437, for Character
-    int foreground = -1; // the colour it was written in (DefaultColor is -1)
-};
 
 struct TerminalSize {
     int columns = 80;
@@ -27,6 +19,7 @@ enum class StopRequest {
     Break,      // Ctrl-C
     HangUp,     // the terminal went away (SIGHUP, end of input)
     Terminate,  // SIGTERM
+    Signal,     // another signal whose default is to end the program: see stopSignal()
 };
 
 // What a wait for input brought.
@@ -51,6 +44,9 @@ public:
     virtual TerminalSize terminalSize() = 0;
     // The stop request noticed so far, if any. Cheap: polled before every console operation.
     virtual StopRequest pendingStop() = 0;
+    // The number of the signal behind StopRequest::Signal; the program ends with the exit
+    // status a shell gives to a death by it, 128 + the number.
+    virtual int stopSignal() { return 0; }
 
     // Speaker: a tone of frequencyHz until stopTone.
     virtual void startTone(int frequencyHz) = 0;
@@ -60,15 +56,11 @@ public:
     // The time of day, as finely as the host can tell it: the random generator's seed.
     virtual std::uint64_t timeOfDayNanoseconds() = 0;
 
-    // Hooks for hosts that keep a record of what was shown (tests); the defaults do nothing.
-    // Every character the console puts on the screen, echo included, every line end and
-    // every clear, in order.
-    virtual void transcribe(const TranscriptEntry& entry) { (void)entry; }
-    // The screen as the program left it, just before runProgram returns.
-    virtual void programEnded(const Screen& finalScreen, int exitCode) {
-        (void)finalScreen;
-        (void)exitCode;
-    }
+    // What the host sends to hand the terminal back when the program is stopped (Ctrl-Z):
+    // made at that moment from the screen as it stands. Empty: the host's own plain reset.
+    // The console sets it once it has drawn, and clears it when it hands the terminal back.
+    using SuspendSequence = std::function<std::string()>;
+    virtual void setSuspendSequence(SuspendSequence sequence) { (void)sequence; }
 };
 
 }  // namespace console

@@ -8,10 +8,11 @@
 
 #include "console/host.h"
 #include "console/screen.h"
+#include "console/transcript.h"
 
 namespace console {
 
-class MemoryHost : public Host {
+class MemoryHost : public Host, public ConsoleObserver {
 public:
     // keys are the bytes the "keyboard" delivers, in order (UTF-8, as a terminal sends them).
     // A read delivers all bytes typed so far at once, except that a lone Esc (one that is
@@ -70,6 +71,8 @@ public:
     void stopTone() override;
     void sleepMs(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
+
+    // ConsoleObserver
     void transcribe(const TranscriptEntry& entry) override;
     void programEnded(const Screen& finalScreen, int exitCode) override;
 

@@ -54,7 +54,7 @@ void Renderer::repaint(const Screen& screen) {
 void Renderer::drawCell(const Screen& screen, int x, int y) {
     const Cell& cell = screen.cell(x, y);
     moveTo(x, y);
-    setColours(cell.foreground, cell.background);
+    setColors(cell.foreground, cell.background);
     // Control bytes are drawn as glyphs, so no text can reach the terminal as a sequence.
     cp437::appendUtf8(out_, cell.byte);
     // With autowrap off the terminal keeps its cursor in column 80.
@@ -66,20 +66,20 @@ void Renderer::scrollUp(const Screen& screen) {
     // The terminal fills the whole width of the new row with the background in force. In a
     // window wider than 80 columns that must be the terminal's own, or a coloured clear
     // would spread right of the screen row by row; the 80 columns get theirs afterwards.
-    setColours(screen.foreground, DefaultColor);
+    setColors(screen.foreground, DefaultColor);
     out_ += '\n';
     // Whether the terminal also returns the carriage depends on its output modes, so the
     // column is no longer known.
     x_ = Unknown;
     if (screen.background != DefaultColor) {
         moveTo(1, ScreenHeight);
-        setColours(screen.foreground, screen.background);
+        setColors(screen.foreground, screen.background);
         out_ += "\x1b[80X";
     }
 }
 
 void Renderer::clearArea(const Screen& screen) {
-    setColours(screen.foreground, screen.background);
+    setColors(screen.foreground, screen.background);
     // Erasing row by row keeps the rest of a larger window as it was.
     for (int y = 1; y <= ScreenHeight; ++y) {
         moveTo(1, y);
@@ -107,15 +107,28 @@ void Renderer::cursorShape(const Screen& screen) {
 void Renderer::placeCursor(const Screen& screen) { moveTo(screen.cursorX, screen.cursorY); }
 
 void Renderer::leave(const Screen& screen, TerminalSize size) {
-    out_ += "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
-    const int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
+    handBack(screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1, size);
+}
+
+void Renderer::suspend(const Screen& screen, TerminalSize size) {
+    int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
+    for (int y = ScreenHeight; y >= row; --y) {
+        if (!screen.rowText(y).empty()) {
+            row = y + 1;
+            break;
+        }
+    }
+    handBack(row, size);
+}
+
+void Renderer::handBack(int row, TerminalSize size) {
+    out_ += LeaveSequence;
     const int rows = size.rows > 0 ? size.rows : ScreenHeight;
+    x_ = y_ = Unknown;
     if (row <= rows) {
-        x_ = y_ = Unknown;
         moveTo(1, row);
     } else {
         // Below the last row of the window: a line feed there scrolls the terminal.
-        x_ = y_ = Unknown;
         moveTo(1, rows);
         out_ += "\r\n";
     }
@@ -145,7 +158,7 @@ void Renderer::moveTo(int x, int y) {
     y_ = y;
 }
 
-void Renderer::setColours(int foreground, int background) {
+void Renderer::setColors(int foreground, int background) {
     if (foreground == foreground_ && background == background_) return;
     out_ += "\x1b[";
     if (foreground != foreground_) {

@@ -2,11 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/host.h"
 #include "console/screen.h"
 
 namespace console {
+
+// The bytes that hand the terminal back, at the end, on Ctrl-Z and after a crash: its own
+// colours, the whole window as scrolling region, autowrap on, the cursor shown in the
+// terminal's own shape.
+inline constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
 
 // Keeps track of what the terminal shows (cursor, colours, cursor shape) so that each
 // change costs a few bytes. The terminal draws with autowrap off inside a scrolling
@@ -31,6 +37,9 @@ public:
     // Hands the terminal back: attributes, scrolling region, autowrap and cursor reset,
     // the cursor on the line below the program's text.
     void leave(const Screen& screen, TerminalSize size);
+    // The same for a stop (Ctrl-Z), with the cursor on the line below both the cursor and
+    // every row that shows text, so that the shell's lines overwrite nothing.
+    void suspend(const Screen& screen, TerminalSize size);
 
     // The bytes produced so far; the caller sends and clears them.
     std::string& output() { return out_; }
@@ -38,8 +47,11 @@ public:
 private:
     static constexpr int Unknown = -100;
 
+    // The leave sequence, then the cursor to column 1 of row (below the window: its last
+    // row, scrolled up by one).
+    void handBack(int row, TerminalSize size);
     void moveTo(int x, int y);
-    void setColours(int foreground, int background);
+    void setColors(int foreground, int background);
 
     std::string out_;
     int x_ = Unknown;  // the terminal's cursor; Unknown after autowrap-free writes in column 80

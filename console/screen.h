@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace console {
@@ -9,7 +10,8 @@ namespace console {
 inline constexpr int ScreenWidth = 80;
 inline constexpr int ScreenHeight = 25;
 
-// The 16 console colours by number; DefaultColor is the terminal's own.
+// The 16 console colours by number; DefaultColor is the terminal's own, which the screen
+// never starts in: like the PC's text screen, it starts light grey on black.
 enum Color : int {
     Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
     DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
@@ -17,18 +19,25 @@ enum Color : int {
 };
 inline constexpr int DefaultColor = -1;
 
+inline constexpr int StartForeground = LightGrey;
+inline constexpr int StartBackground = Black;
+
 struct Cell {
-    char byte = ' ';                 // code page 437
-    int foreground = DefaultColor;   // 0…15 or DefaultColor
-    int background = DefaultColor;   // 0…7 or DefaultColor (set only by a coloured clear)
+    char byte = ' ';                    // code page 437
+    int foreground = StartForeground;   // 0…15 or DefaultColor
+    int background = StartBackground;   // 0…7 or DefaultColor (changed only by a coloured clear)
     bool operator==(const Cell&) const = default;
 };
 
 class Screen {
 public:
     // Cell at 1-based column x, row y; both must be on the screen.
-    const Cell& cell(int x, int y) const { return cells_[y - 1][x - 1]; }
-    Cell& cell(int x, int y) { return cells_[y - 1][x - 1]; }
+    const Cell& cell(int x, int y) const {
+        return cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+    }
+    Cell& cell(int x, int y) {
+        return cells_[static_cast<std::size_t>(y - 1)][static_cast<std::size_t>(x - 1)];
+    }
     // Row y as UTF-8, trailing blanks removed.
     std::string rowText(int y) const;
     // The whole screen as UTF-8 rows joined by '\n', trailing blanks and blank rows removed.
@@ -36,8 +45,8 @@ public:
 
     int cursorX = 1;  // 1 … 80
     int cursorY = 1;  // 1 … 25
-    int foreground = DefaultColor;
-    int background = DefaultColor;
+    int foreground = StartForeground;
+    int background = StartBackground;
     bool cursorVisible = true;
     int cursorTop = 6;     // scan lines of an 8-line cell
     int cursorBottom = 7;

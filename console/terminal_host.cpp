@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -14,19 +15,19 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/clock.h"
 #include "console/console.h"
+#include "console/cp437.h"
+#include "console/renderer.h"
 
 namespace console {
 
 namespace {
 
-// What the console's own leave sequence also ends with: default colours, the whole screen
-// as scrolling region, autowrap on, cursor visible, the terminal's own cursor shape.
-constexpr std::string_view LeaveBytes = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
-
 // Everything the signal handlers touch. Handlers only set these flags and write one byte
 // to the wake-up pipe; the waits in readTerminal and sleepMs act on them.
 std::atomic<int> stopRequest{static_cast<int>(StopRequest::None)};
+std::atomic<int> stopSignalNumber{0};  // the signal behind StopRequest::Signal
 static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a lock-free flag");
 volatile std::sig_atomic_t suspendRequested = 0;
 volatile std::sig_atomic_t resized = 0;
@@ -42,15 +43,39 @@ termios savedModes{};
 std::atomic<bool> hostOpen{false};
 
 constexpr std::array RequestSignals = {SIGINT, SIGHUP, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT};
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
+// Sent from outside (kill, timeout -s ALRM, ulimit -t), they would kill the program on the
+// spot with the terminal raw; they end it as SIGTERM does. The real-time signals join them.
+constexpr std::array EndingSignals = {SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGIO,    SIGPWR,  SIGSTKFLT};
+// Raised by the processor or the kernel for the instruction that runs: no waiting for the
+// next read, the terminal is handed back in the handler.
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS,
+                                     SIGTRAP};
+
+// The crash handler's own stack, so that a stack overflow can still hand the terminal back.
+constexpr std::size_t CrashStackSize = 64 * 1024;
+alignas(16) char crashStack[CrashStackSize];
+stack_t previousCrashStack{};
+bool crashStackInstalled = false;
 
 // The dispositions found at open, by signal number, put back at close (and by the crash
 // handler before it passes the signal on).
 std::array<struct sigaction, NSIG> previousActions{};
 
-void noteStop(StopRequest request) {
+void noteStop(StopRequest request, int signalNumber = 0) {
     int expected = static_cast<int>(StopRequest::None);
+    // The number goes first, so that whoever sees the request sees its number too.
+    if (request == StopRequest::Signal && stopRequest.load() == expected) {
+        stopSignalNumber = signalNumber;
+    }
     stopRequest.compare_exchange_strong(expected, static_cast<int>(request));
+}
+
+// Every signal the request handler serves: the fixed ones and the real-time signals.
+template <typename Action>
+void forEachEndingSignal(Action action) {
+    for (const int signo : EndingSignals) action(signo);
+    for (int signo = SIGRTMIN; signo <= SIGRTMAX; ++signo) action(signo);
 }
 
 void wake() {
@@ -75,8 +100,13 @@ void onRequestSignal(int signo) {
     case SIGTERM: noteStop(StopRequest::Terminate); break;
     case SIGWINCH: resized = 1; break;
     case SIGTSTP: suspendRequested = 1; break;
-    case SIGCONT: continued = 1; break;
-    default: break;
+    // A Ctrl-Z that came before this continue is over: acting on it now would stop the
+    // program again after the fg that was meant to end it.
+    case SIGCONT:
+        continued = 1;
+        suspendRequested = 0;
+        break;
+    default: noteStop(StopRequest::Signal, signo); break;
     }
     wake();
     errno = savedErrno;
@@ -86,7 +116,7 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedModes);
-        [[maybe_unused]] const auto written = ::write(fd, LeaveBytes.data(), LeaveBytes.size());
+        [[maybe_unused]] const auto written = ::write(fd, LeaveSequence.data(), LeaveSequence.size());
     }
     ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     // A fault raised by the processor comes back by itself when the instruction is retried,
@@ -103,10 +133,25 @@ void installHandlers() {
     for (const int signo : RequestSignals) {
         ::sigaction(signo, &request, &previousActions[static_cast<std::size_t>(signo)]);
     }
+    // A signal the parent chose to ignore stays ignored.
+    forEachEndingSignal([&](int signo) {
+        struct sigaction& previous = previousActions[static_cast<std::size_t>(signo)];
+        ::sigaction(signo, nullptr, &previous);
+        if (previous.sa_handler != SIG_IGN) ::sigaction(signo, &request, nullptr);
+    });
 
+    // Only where no one has set up an alternate stack already (a sanitizer has its own).
+    stack_t current{};
+    crashStackInstalled = false;
+    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        stack_t ours{};
+        ours.ss_sp = crashStack;
+        ours.ss_size = CrashStackSize;
+        crashStackInstalled = ::sigaltstack(&ours, &previousCrashStack) == 0;
+    }
     struct sigaction crash {};
     crash.sa_sigaction = onCrashSignal;
-    crash.sa_flags = SA_SIGINFO;
+    crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&crash.sa_mask);
     for (const int signo : CrashSignals) {
         ::sigaction(signo, &crash, &previousActions[static_cast<std::size_t>(signo)]);
@@ -125,17 +170,18 @@ void restorePreviousHandlers() {
     for (const int signo : RequestSignals) {
         ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     }
+    forEachEndingSignal([](int signo) {
+        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    });
     for (const int signo : CrashSignals) {
         ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     }
     ::sigaction(SIGPIPE, &previousActions[SIGPIPE], nullptr);
     ::sigaction(SIGXFSZ, &previousActions[SIGXFSZ], nullptr);
-}
-
-std::int64_t monotonicNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    if (crashStackInstalled) {
+        ::sigaltstack(&previousCrashStack, nullptr);
+        crashStackInstalled = false;
+    }
 }
 
 timespec toTimespec(std::int64_t nanoseconds) {
@@ -151,7 +197,8 @@ bool stopPending() {
 bool endRequested() {
     const int request = stopRequest.load();
     return request == static_cast<int>(StopRequest::HangUp) ||
-           request == static_cast<int>(StopRequest::Terminate);
+           request == static_cast<int>(StopRequest::Terminate) ||
+           request == static_cast<int>(StopRequest::Signal);
 }
 
 // Writes all of bytes to a descriptor that is not a terminal (standard output, standard
@@ -191,6 +238,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
     wakeRead = wakePipe[0];
     wakeWrite = wakePipe[1];
     stopRequest = static_cast<int>(StopRequest::None);
+    stopSignalNumber = 0;
     suspendRequested = 0;
     resized = 0;
     continued = 0;
@@ -243,10 +291,12 @@ void TerminalHost::restoreSignals() {
 void TerminalHost::enterRawMode() {
     if (terminalFd_ < 0) return;
     termios raw = savedModes;
-    // ISIG stays on: Ctrl-C, Ctrl-Z and Ctrl-\ keep their signals. ISTRIP would cut the
-    // high bit off every UTF-8 byte of ä and ö.
+    // ISIG stays on: Ctrl-C and Ctrl-Z keep their signals. Ctrl-\ is a control key like the
+    // others and inserts nothing, instead of killing the program with its record unsaved.
+    // ISTRIP would cut the high bit off every UTF-8 byte of ä and ö.
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_lflag |= ISIG;
+    raw.c_cc[VQUIT] = _POSIX_VDISABLE;
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -254,21 +304,41 @@ void TerminalHost::enterRawMode() {
 }
 
 void TerminalHost::suspend() {
-    suspendRequested = 0;
     stopTone();
     ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    writeTerminal(LeaveBytes);
+    writeTerminal(suspendSequence_ ? suspendSequence_() : std::string(LeaveSequence));
 
     // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
     // an orphaned process group (a program run directly as a terminal's session, say) the
     // kernel discards it, as no one could continue us: the program simply goes on.
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    struct sigaction ours {};
-    ::sigaction(SIGTSTP, &defaultAction, &ours);
-    ::raise(SIGTSTP);
-    ::sigaction(SIGTSTP, &ours, nullptr);
+    //
+    // Both signals are held back while the stop is made, so that the Ctrl-Zs of a burst
+    // merge into this one stop, and a continue sent since then cancels it instead of being
+    // lost to it; one fg is then always enough.
+    sigset_t heldBack;
+    sigemptyset(&heldBack);
+    sigaddset(&heldBack, SIGTSTP);
+    sigaddset(&heldBack, SIGCONT);
+    sigset_t previousMask;
+    ::sigprocmask(SIG_BLOCK, &heldBack, &previousMask);
+    sigset_t pending;
+    sigemptyset(&pending);
+    ::sigpending(&pending);
+    if (suspendRequested && sigismember(&pending, SIGCONT) == 0) {
+        struct sigaction defaultAction {};
+        defaultAction.sa_handler = SIG_DFL;
+        sigemptyset(&defaultAction.sa_mask);
+        struct sigaction ours {};
+        ::sigaction(SIGTSTP, &defaultAction, &ours);
+        ::raise(SIGTSTP);
+        sigset_t stopSignal;
+        sigemptyset(&stopSignal);
+        sigaddset(&stopSignal, SIGTSTP);
+        ::sigprocmask(SIG_UNBLOCK, &stopSignal, nullptr);  // the process stops here
+        ::sigaction(SIGTSTP, &ours, nullptr);
+    }
+    suspendRequested = 0;
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
 
     enterRawMode();
     // The leave bytes changed the terminal's state whether or not we stopped: repaint.
@@ -374,6 +444,8 @@ StopRequest TerminalHost::pendingStop() {
     return static_cast<StopRequest>(stopRequest.load());
 }
 
+int TerminalHost::stopSignal() { return stopSignalNumber.load(); }
+
 void TerminalHost::startTone(int frequencyHz) {
     speaker_->start(frequencyHz);
     toneOn_ = true;
@@ -402,18 +474,28 @@ void TerminalHost::sleepMs(int milliseconds) {
     }
 }
 
-std::uint64_t TerminalHost::timeOfDayNanoseconds() {
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return static_cast<std::uint64_t>(now.tv_sec) * 1'000'000'000u +
-           static_cast<std::uint64_t>(now.tv_nsec);
+void TerminalHost::setSuspendSequence(SuspendSequence sequence) {
+    suspendSequence_ = std::move(sequence);
 }
+
+std::uint64_t TerminalHost::timeOfDayNanoseconds() { return console::timeOfDayNanoseconds(); }
 
 // Exit codes beyond the program's own: ExitHangUp (129, as a shell reports death by SIGHUP)
 // after a hang-up or the end of input, ExitTerminate (143, likewise for SIGTERM) after
 // SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
 // program ends normally in each case, so the terminal is always restored first.
 int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOptions& options) {
+    // A dumb terminal (an editor's shell buffer, say) would print every sequence as text.
+    if (const char* term = std::getenv("TERM"); term != nullptr && std::string_view(term) == "dumb") {
+        const std::string name = program_invocation_short_name;
+        writeAllTo(STDERR_FILENO,
+                   name + ": " +
+                       cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
+                       "\n" + name + ": " +
+                       cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
+                       "\n");
+        return ExitNoTerminal;
+    }
     auto host = TerminalHost::open(options.quiet ? TerminalHost::SpeakerFactory{}
                                                  : TerminalHost::SpeakerFactory{makeSystemSpeaker});
     if (!host) {

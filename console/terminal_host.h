@@ -17,12 +17,17 @@ namespace console {
 // Signals and what they become:
 //   SIGINT  -> StopRequest::Break       SIGHUP  -> StopRequest::HangUp
 //   SIGTERM -> StopRequest::Terminate   SIGWINCH -> InputEvent::Resized
-//   SIGTSTP -> the terminal is restored, the process stops; once continued, raw mode is
-//              back and readTerminal reports InputEvent::Resumed (the console repaints)
+//   SIGTSTP -> the terminal is handed back with the cursor below the screen's text, the
+//              process stops; once continued, raw mode is back and readTerminal reports
+//              InputEvent::Resumed (the console repaints)
 //   SIGCONT -> raw mode again and InputEvent::Resumed, whoever stopped the process
-//   SIGPIPE    ignored
-//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT -> the terminal modes are restored
-//              and the leave bytes written, then the signal takes its earlier action.
+//   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO, SIGPWR, SIGSTKFLT and
+//   the real-time signals -> StopRequest::Signal (exit 128 + the signal), unless ignored
+//              when the host opened
+//   SIGPIPE, SIGXFSZ    ignored
+//   SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS, SIGTRAP -> on a stack of
+//              their own, the terminal modes are restored and the leave bytes written, then
+//              the signal takes its earlier action.
 // The first stop request wins; later ones do not replace it.
 class TerminalHost final : public Host {
 public:
@@ -48,10 +53,12 @@ public:
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override;
     StopRequest pendingStop() override;
+    int stopSignal() override;
     void startTone(int frequencyHz) override;
     void stopTone() override;
     void sleepMs(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
+    void setSuspendSequence(SuspendSequence sequence) override;
 
 private:
     TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker);
@@ -66,6 +73,7 @@ private:
 
     int terminalFd_;
     std::unique_ptr<Speaker> speaker_;
+    SuspendSequence suspendSequence_;
     bool toneOn_ = false;
     // Set by a failed read or write, not by SIGHUP alone: a SIGHUP sent to a program whose
     // terminal is still there gets the terminal handed back as at any other end.

@@ -1,4 +1,5 @@
-// An incremental UTF-8 decoder that resynchronises on the first byte that breaks a sequence.
+// An incremental UTF-8 decoder that resynchronises on the first byte that breaks a sequence;
+// usable at compile time, where it decodes the text literals.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ public:
     // Takes one byte. The accepted ranges follow RFC 3629: overlong forms, surrogates and
     // code points above U+10FFFF are refused at the first byte that proves them wrong, so a
     // bad sequence never swallows the character that follows it.
-    Step feed(unsigned char byte, char32_t& codePoint) {
+    constexpr Step feed(unsigned char byte, char32_t& codePoint) {
         if (needed_ == 0) {
             if (byte < 0x80) {
                 codePoint = byte;
@@ -52,8 +53,8 @@ public:
     }
 
     // True inside an unfinished sequence.
-    bool inSequence() const { return needed_ != 0; }
-    void reset() {
+    constexpr bool inSequence() const { return needed_ != 0; }
+    constexpr void reset() {
         needed_ = 0;
         seen_ = 0;
         value_ = 0;
@@ -62,7 +63,7 @@ public:
     }
 
 private:
-    void start(int needed, char32_t value) {
+    constexpr void start(int needed, char32_t value) {
         needed_ = needed;
         seen_ = 0;
         value_ = value;

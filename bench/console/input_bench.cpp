@@ -41,7 +41,7 @@ void KeyDecoderThroughput(benchmark::State& state, std::string round) {
     std::size_t keys = 0;
     for (auto _ : state) {
         for (char byte : bytes) {
-            if (decoder.feed(byte)) ++keys;
+            keys += decoder.feed(byte).size();
         }
         benchmark::DoNotOptimize(keys);
     }
@@ -73,7 +73,7 @@ std::vector<Key> decodedKeys(const std::string& bytes) {
     console::KeyDecoder decoder;
     std::vector<Key> keys;
     for (char byte : bytes) {
-        if (const auto key = decoder.feed(byte)) keys.push_back(*key);
+        for (const Key& key : decoder.feed(byte)) keys.push_back(key);
     }
     return keys;
 }

@@ -55,7 +55,7 @@ BENCHMARK(ClearScreen);
 // from Ctrl-Z makes the renderer send.
 console::Screen busyScreen() {
     console::Screen screen;
-    constexpr int Colours[] = {console::LightGrey, console::Yellow, console::LightRed, console::Red};
+    constexpr int Colors[] = {console::LightGrey, console::Yellow, console::LightRed, console::Red};
     const std::string_view text = "ÄITI SÖI JÄÄTELÖÄ 12 + 7 = 19 "_cp;
     std::size_t position = 0;
     int colour = 0;
@@ -63,7 +63,7 @@ console::Screen busyScreen() {
         for (int x = 1; x <= console::ScreenWidth; ++x) {
             const char byte = text[position++ % text.size()];
             if (byte == ' ') colour = (colour + 1) % 4;
-            screen.cell(x, y) = console::Cell{byte, Colours[colour], console::DefaultColor};
+            screen.cell(x, y) = console::Cell{byte, Colors[colour], console::DefaultColor};
         }
     }
     screen.cursorX = 12;

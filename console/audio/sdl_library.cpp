@@ -1,3 +1,4 @@
+// Loads SDL2 with dlopen, binds the functions the speaker calls and keeps the audio libraries quiet.
 #include "console/audio/sdl_library.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,5 @@
+// The SDL speaker: opens the device on a start-up thread, renders the square wave in the
+// audio callback and times each change of tone against the monotonic clock.
 #include "console/audio/sdl_speaker.h"
 
 #include <pthread.h>
@@ -17,18 +19,13 @@
 #include <system_error>
 
 #include "console/audio/sdl_library.h"
+#include "console/clock.h"
 #include "console/audio/square_wave.h"
 
 namespace console::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::int64_t monotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
 
 // Drivers whose device SDL feeds from a thread of its own, the one that calls the
 // callback. SDL keeps that thread writing silence while a device is paused, so these are
@@ -123,7 +120,7 @@ void SdlSpeaker::Shared::logChange(int frequency) {
     slot.frame.store(framesRendered, std::memory_order_relaxed);
     slot.requestedAtNs.store(requestedAtNs.load(std::memory_order_relaxed),
                              std::memory_order_relaxed);
-    slot.renderedAtNs.store(monotonicNs(), std::memory_order_relaxed);
+    slot.renderedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
     changesLogged.store(index + 1, std::memory_order_release);
 }
 
@@ -295,7 +292,7 @@ void SdlSpeaker::start(int frequencyHz) {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->frequencyHz.load() != frequencyHz) {
-            shared_->requestedAtNs.store(monotonicNs(), std::memory_order_relaxed);
+            shared_->requestedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
             shared_->frequencyHz.store(frequencyHz, std::memory_order_release);
         }
         ++shared_->starts;
@@ -307,7 +304,7 @@ void SdlSpeaker::stop() {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->frequencyHz.load() == 0) return;
-        shared_->requestedAtNs.store(monotonicNs(), std::memory_order_relaxed);
+        shared_->requestedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
         shared_->frequencyHz.store(0, std::memory_order_release);
         shared_->silentSince = Clock::now();
     }

@@ -1,3 +1,4 @@
+// The square wave rendered into sample buffers, its phase carried from one buffer to the next.
 #include "console/audio/square_wave.h"
 
 #include <algorithm>

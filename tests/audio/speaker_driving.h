@@ -8,16 +8,13 @@
 #include <functional>
 #include <span>
 
+#include "console/clock.h"
 #include "console/console.h"
 #include "console/speaker.h"
 
 namespace audio_test {
 
-inline std::int64_t monotonicNs() {
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+inline std::int64_t monotonicNs() { return console::monotonicNanoseconds(); }
 
 inline void sleepUntilNs(std::int64_t deadline) {
     const timespec until{static_cast<time_t>(deadline / 1'000'000'000),

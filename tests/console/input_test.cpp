@@ -44,6 +44,11 @@ TEST_F(ConsoleInput, EditingKeys) {
         {"control keys insert nothing", "a\x01\t\x04" "b\r", "ab"},
         {"LF ends a line like CR", "lf\n", "lf"},
         {"a pasted line", "\x1b[200~liitetty\x1b[201~\r", "liitetty"},
+        {"Finnish letters from an 8-bit terminal", "P\xE4\xE4ryn\xE4 \xD6ljy\r",
+         std::string("P\x84\x84ryn\x84 \x99ljy")},
+        {"Latin-1 ä as the last key before Enter", "Pekk\xE4\r", std::string("Pekk\x84")},
+        {"decomposed letters", "Pa\xCC\x88ivi O\xCC\x88ljy\r", std::string("P\x84ivi \x99ljy")},
+        {"a combining mark after Backspace", "ab\x7f\xCC\x88\r", "a"},
     };
     for (const Case& c : cases) {
         MemoryHost keys(c.keys);
@@ -79,6 +84,14 @@ TEST_F(ConsoleInput, Only126CharactersFit) {
     EXPECT_EQ(screen().rowText(1), std::string(80, 'x'));
     EXPECT_EQ(screen().rowText(2), std::string(45, 'x') + "y");
     EXPECT_EQ(cursor(), std::make_pair(1, 3));
+}
+
+TEST_F(ConsoleInput, ACombiningMarkComposesOnlyWithACharacterTheLineKept) {
+    host.type(std::string(126, 'x') + "a\xCC\x88\r");
+    EXPECT_EQ(console.readLine(), std::string(126, 'x'));
+    host.type(std::string(125, 'x') + "a\xCC\x88\r");
+    EXPECT_EQ(console.readLine(), std::string(125, 'x') + "\x84");
+    EXPECT_EQ(screen().rowText(4), std::string(45, 'x') + "ä");
 }
 
 TEST_F(ConsoleInput, TypeAheadWaitsForTheNextReadAndIsEchoedThen) {

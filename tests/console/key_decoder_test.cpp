@@ -29,10 +29,10 @@ std::vector<Key> decode(const std::vector<std::string>& chunks) {
     std::vector<Key> keys;
     for (const std::string& chunk : chunks) {
         for (char byte : chunk) {
-            if (const auto key = decoder.feed(byte)) keys.push_back(*key);
+            for (const Key& key : decoder.feed(byte)) keys.push_back(key);
         }
         if (decoder.waitingForMore()) {
-            if (const auto key = decoder.timeout()) keys.push_back(*key);
+            for (const Key& key : decoder.timeout()) keys.push_back(key);
         }
         EXPECT_FALSE(decoder.waitingForMore());
     }
@@ -54,7 +54,7 @@ TEST(KeyDecoder, TypedCharactersAndFinnishLettersInUtf8) {
         {"ASCII", {"aZ5 ~"}, {character('a'), character('Z'), character('5'), character(' '), character('~')}},
         {"ä ö Ä Ö å", {"äöÄÖå"}, {character('\x84'), character('\x94'), character('\x8E'), character('\x99'), character('\x86')}},
         {"box drawing and Greek", {"═ß"}, {character('\xCD'), character('\xE1')}},
-        {"one byte per read", {"\xC3", "\xA4"}, {character('\x84')}},
+        {"a character's bytes in one read", {"\xC3\xA4"}, {character('\x84')}},
         {"control-range glyphs insert nothing", {"☺♥←⌂x"}, {character('x')}},
         {"characters code page 437 lacks", {"€ő😀y"}, {character('y')}},
     });
@@ -90,37 +90,67 @@ TEST(KeyDecoder, EscapeAloneAndEscapeSequences) {
         {"CR cuts a CSI short", {"\x1b[1\r"}, {Enter}},
         {"Esc cuts a CSI short", {"\x1b[1\x1b"}, {EraseLine}},
         {"UTF-8 cuts a CSI short", {"\x1b[1ä"}, {character('\x84')}},
+        {"Latin-1 cuts a CSI short", {"\x1b[1\xE4"}, {character('\x84')}},
         {"sequence followed by text", {"\x1b[Cab"}, {character('a'), character('b')}},
     });
 }
 
-TEST(KeyDecoder, InvalidUtf8InsertsNothingAndKeepsWhatFollows) {
+// A byte that begins no valid UTF-8 sequence is a Latin-1 character, as an 8-bit terminal
+// sends it; one that has no typable code page 437 byte (Latin-1's control codes 0x80 … 0x9F,
+// Ã, ¤ …) inserts nothing. What follows a broken sequence is always kept.
+TEST(KeyDecoder, BytesThatAreNotUtf8AreLatin1) {
     expectCases({
-        {"stray continuation", {"\x80\xBF" "a"}, {character('a')}},
-        {"overlong two-byte", {"\xC0\xAF" "a"}, {character('a')}},
-        {"overlong C1", {"\xC1\x81" "a"}, {character('a')}},
-        {"overlong three-byte", {"\xE0\x80\xAF" "a"}, {character('a')}},
+        {"ä ö Ä Ö in Latin-1", {"\xE4\xF6\xC4\xD6"},
+         {character('\x84'), character('\x94'), character('\x8E'), character('\x99')}},
+        {"Öljy", {"\xD6ljy"}, {character('\x99'), character('l'), character('j'), character('y')}},
+        {"Latin-1 ä at the end of a line", {"P\xE4\r"}, {character('P'), character('\x84'), Enter}},
+        {"Latin-1 ä alone, then a pause", {"\xE4", "x"}, {character('\x84'), character('x')}},
+        {"Latin-1 ä before a UTF-8 ä", {"\xE4\xC3\xA4"}, {character('\x84'), character('\x84')}},
+        {"Latin-1 control codes", {"\x80\x9B" "a"}, {character('a')}},
+        {"stray continuations", {"\xA3\xBF" "a"}, {character('\x9C'), character('\xA8'), character('a')}},
+        {"overlong two-byte", {"\xC0\xAF" "a"}, {character('a')}},  // À and ¯ are not in it
+        {"overlong three-byte", {"\xE0\x80\xAF" "a"}, {character('\x85'), character('a')}},
         {"overlong four-byte", {"\xF0\x80\x80\xAF" "a"}, {character('a')}},
-        {"surrogate", {"\xED\xA0\x80" "a"}, {character('a')}},
-        {"beyond U+10FFFF", {"\xF4\x90\x80\x80" "a"}, {character('a')}},
-        {"F5 and FF", {"\xF5\xFF" "a"}, {character('a')}},
-        {"truncated two-byte before ASCII", {"\xC3" "a"}, {character('a')}},
-        {"truncated three-byte before ASCII", {"\xE2\x98" "a"}, {character('a')}},
-        {"truncated before a new lead", {"\xC3\xC3\xA4"}, {character('\x84')}},
-        {"truncated before Enter", {"\xE2\r"}, {Enter}},
-        {"truncated before Backspace", {"\xE2\x98\x7f"}, {Backspace}},
-        {"truncated before Esc and a sequence", {"\xC3\x1b[Ab"}, {character('b')}},
-        {"truncated before a lone Esc", {"\xC3\x1b"}, {EraseLine}},
-        {"truncated over a pause", {"\xC3", "b"}, {character('b')}},
+        {"surrogate", {"\xED\xA0\x80" "a"}, {character('\xA1'), character('\xFF'), character('a')}},
+        {"beyond U+10FFFF", {"\xF4\x90\x80\x80" "a"}, {character('\x93'), character('a')}},
+        {"F5 and FF", {"\xF5\xFF" "a"}, {character('\x98'), character('a')}},
+        {"a broken four-byte sequence gives each byte back", {"\xF0\x9F\x98" "a"},
+         {character('a')}},
+        {"truncated three-byte before ASCII", {"\xE2\x98" "a"}, {character('\x83'), character('a')}},
+        {"truncated before Backspace", {"\xE9\x7f"}, {character('\x82'), Backspace}},
+        {"truncated before Esc and a sequence", {"\xE4\x1b[Ab"}, {character('\x84'), character('b')}},
+        {"truncated before a lone Esc", {"\xE4\x1b"}, {character('\x84'), EraseLine}},
+        {"Alt with a Latin-1 ä", {"\x1b\xE4" "b"}, {character('b')}},
     });
 }
 
-TEST(KeyDecoder, WaitsOnlyWhileAnEscapeSequenceMayGoOn) {
+TEST(KeyDecoder, ACombiningMarkComposesWithTheCharacterBeforeIt) {
+    const std::string diaeresis = "\xCC\x88";  // U+0308
+    expectCases({
+        {"Päivi decomposed", {"Pa" + diaeresis + "ivi"},
+         {character('P'), character('a'), Key{Key::Kind::Compose, '\x84'}, character('i'),
+          character('v'), character('i')}},
+        {"O and a diaeresis", {"O" + diaeresis}, {character('O'), Key{Key::Kind::Compose, '\x99'}}},
+        {"a and a ring", {"a\xCC\x8A"}, {character('a'), Key{Key::Kind::Compose, '\x86'}}},
+        {"e and an acute", {"e\xCC\x81"}, {character('e'), Key{Key::Kind::Compose, '\x82'}}},
+        {"split over reads", {"a", diaeresis}, {character('a'), Key{Key::Kind::Compose, '\x84'}}},
+        {"no such letter", {"x" + diaeresis + "y"}, {character('x'), character('y')}},
+        {"nothing to compose with", {diaeresis + "a"}, {character('a')}},
+        {"not after Backspace", {"a\x7f" + diaeresis}, {character('a'), Backspace}},
+        {"not after an arrow key", {"a\x1b[D" + diaeresis}, {character('a')}},
+        {"a second mark", {"a" + diaeresis + diaeresis},
+         {character('a'), Key{Key::Kind::Compose, '\x84'}}},
+        {"after a Latin-1 a cut short", {"\xE4" + diaeresis}, {character('\x84')}},
+    });
+}
+
+TEST(KeyDecoder, WaitsOnlyWhileAnEscapeSequenceOrACharacterMayGoOn) {
     KeyDecoder decoder;
     EXPECT_FALSE(decoder.waitingForMore());
-    decoder.feed('\xC3');
-    EXPECT_FALSE(decoder.waitingForMore()) << "an unfinished UTF-8 character needs no timeout";
-    decoder.feed('\xA4');
+    EXPECT_TRUE(decoder.feed('\xC3').empty());
+    EXPECT_TRUE(decoder.waitingForMore()) << "a lone C3 may be Latin-1";
+    EXPECT_EQ(decoder.feed('\xA4').size(), 1u);
+    EXPECT_FALSE(decoder.waitingForMore());
     decoder.feed('\x1b');
     EXPECT_TRUE(decoder.waitingForMore());
     decoder.feed('[');
@@ -129,7 +159,7 @@ TEST(KeyDecoder, WaitsOnlyWhileAnEscapeSequenceMayGoOn) {
     EXPECT_TRUE(decoder.waitingForMore());
     decoder.feed('~');
     EXPECT_FALSE(decoder.waitingForMore());
-    EXPECT_EQ(decoder.timeout(), std::nullopt);
+    EXPECT_TRUE(decoder.timeout().empty());
 }
 
 }  // namespace

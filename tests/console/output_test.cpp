@@ -18,12 +18,13 @@ protected:
     std::pair<int, int> cursor() const { return {console.whereX(), console.whereY()}; }
 };
 
-TEST_F(ConsoleOutput, StartsAtTheTopLeftInTheTerminalsOwnColours) {
+TEST_F(ConsoleOutput, StartsAtTheTopLeftInLightGreyOnBlack) {
     EXPECT_EQ(cursor(), std::make_pair(1, 1));
-    EXPECT_EQ(screen().foreground, DefaultColor);
-    EXPECT_EQ(screen().background, DefaultColor);
+    EXPECT_EQ(screen().foreground, LightGrey);
+    EXPECT_EQ(screen().background, Black);
+    EXPECT_EQ(screen().cell(80, 25), (Cell{' ', LightGrey, Black}));
     console.writeText("a");
-    EXPECT_EQ(screen().cell(1, 1), (Cell{'a', DefaultColor, DefaultColor}));
+    EXPECT_EQ(screen().cell(1, 1), (Cell{'a', LightGrey, Black}));
 }
 
 TEST_F(ConsoleOutput, ACharacterInColumn80MovesToTheNextRow) {
@@ -38,7 +39,7 @@ TEST_F(ConsoleOutput, ACharacterInColumn80MovesToTheNextRow) {
     EXPECT_EQ(cursor(), std::make_pair(1, 3));
 }
 
-TEST_F(ConsoleOutput, BelowRow25TheScreenScrollsWithTheNewRowInTheCurrentColour) {
+TEST_F(ConsoleOutput, BelowRow25TheScreenScrollsWithTheNewRowInTheCurrentColor) {
     console.clearScreen(LightGrey, Black);
     for (int row = 1; row <= 25; ++row) console.writeLine("row " + std::to_string(row));
     // The line end of row 25 scrolled once.
@@ -91,8 +92,8 @@ TEST_F(ConsoleOutput, ClearScreenBlanksEveryCellAndHomesTheCursor) {
     console.textColor(Red);
     console.clearScreen();
     EXPECT_EQ(cursor(), std::make_pair(1, 1));
-    EXPECT_EQ(screen().cell(1, 1), (Cell{' ', Red, DefaultColor}));
-    EXPECT_EQ(screen().cell(80, 25), (Cell{' ', Red, DefaultColor}));
+    EXPECT_EQ(screen().cell(1, 1), (Cell{' ', Red, Black}));
+    EXPECT_EQ(screen().cell(80, 25), (Cell{' ', Red, Black}));
 
     console.clearScreen(LightGrey, Black);
     EXPECT_EQ(screen().foreground, LightGrey);
@@ -143,7 +144,7 @@ TEST_F(ConsoleOutput, RealsInFixedFormWithTwoDecimalsRoundedHalfUp) {
     EXPECT_EQ(cursor(), std::make_pair(1, 2));
 }
 
-TEST_F(ConsoleOutput, TranscriptRecordsCharactersLineEndsAndClearsWithColours) {
+TEST_F(ConsoleOutput, TranscriptRecordsCharactersLineEndsAndClearsWithColors) {
     console.writeText("Hei");
     console.textColor(Yellow);
     console.writeLine("Ä"_cp);
@@ -151,7 +152,7 @@ TEST_F(ConsoleOutput, TranscriptRecordsCharactersLineEndsAndClearsWithColours) {
     console.writeText(std::string(81, 'x'));  // the wrap is no line end
     EXPECT_EQ(host.transcriptText(), "HeiÄ\n\f" + std::string(81, 'x'));
     ASSERT_GE(host.transcript().size(), 4u);
-    EXPECT_EQ(host.transcript()[2].foreground, DefaultColor);
+    EXPECT_EQ(host.transcript()[2].foreground, LightGrey);
     EXPECT_EQ(host.transcript()[3].byte, '\x8E');
     EXPECT_EQ(host.transcript()[3].foreground, Yellow);
 }

@@ -11,11 +11,12 @@
 #include "console/console.h"
 #include "console/memory_host.h"
 #include "console/random.h"
+#include "console/renderer.h"
 
 namespace console {
 namespace {
 
-constexpr std::string_view Leave = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
+constexpr std::string_view Leave = LeaveSequence;
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;

@@ -114,7 +114,7 @@ TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
     }
 }
 
-TEST(Rendering, DosColoursBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
+TEST(Rendering, DosColorsBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
     MemoryHost host;
     Console console(host);
     for (int color = 0; color <= 15; ++color) {
@@ -150,7 +150,7 @@ TEST(Rendering, ControlBytesFromDataAreDrawnAsGlyphsAndNeverSent) {
     TerminalView view(80, 25);
     view.feed(out);
     EXPECT_EQ(view.rowText(1), "←[31mPuna•¢←]0;title•♪◙");
-    EXPECT_EQ(view.cell(6, 1).foreground, DefaultColor);
+    EXPECT_EQ(view.cell(6, 1).foreground, LightGrey);
     EXPECT_EQ(view.cursorY(), 1);
 }
 
@@ -193,7 +193,7 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     Console console(host);
     console.clearScreen();
     console.writeText("? ");
-    EXPECT_EQ(console.readLine(), "Anna") << "keys typed while waiting are dropped";
+    EXPECT_EQ(console.readLine(), "abcdefAnna") << "keys typed while waiting are kept";
     console.delayMs(0);
 
     const std::string& out = host.terminalOutput();
@@ -206,7 +206,7 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     TerminalView view(80, 25);
     view.feed(out);
     expectTerminalShowsModel(view, console.screen());
-    EXPECT_EQ(view.rowText(1), "? Anna");
+    EXPECT_EQ(view.rowText(1), "? abcdefAnna");
     EXPECT_EQ(view.rowText(2), "");
 }
 

@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include <termios.h>
+
 #include "tests/faults/fault_support.h"
 #include "tests/mathdrill/pty_child.h"
 
@@ -16,8 +18,8 @@ namespace {
 using harness::PtySession;
 
 // Bytes a keyboard must never send here: the terminal turns them into signals (Ctrl-C,
-// Ctrl-Z, Ctrl-\), or they end the line.
-const std::string NeverTyped = "\x03\x1a\x1c\r\n";
+// Ctrl-Z), or they end the line.
+const std::string NeverTyped = "\x03\x1a\r\n";
 // Typed at a number read, these could make a number and answer a problem by chance.
 const std::string NumberBytes = "0123456789$";
 
@@ -178,7 +180,10 @@ TEST(HostileKeyboard, WordGuess) {
     for (unsigned line = 0; lines.size() + 151 <= Mebibyte; ++line) {
         lines += randomKeys(150, line, "", false) + "\r";
     }
-    game.type(lines);
+    // In pieces, each within the harness's time for one write: the pty passes a few KiB at a
+    // time anyway, so the program sees the same stream, and a slow sanitizer build under load
+    // still gets through it.
+    for (std::size_t at = 0; at < lines.size(); at += 64 * 1024) game.type(lines.substr(at, 64 * 1024));
     waitFor(game, "sanavarasto on jo täynnä, uusi sana ei mahdu !!!", 60s);
     game.type(std::string(130, '\x7f') + "loppu\r");
     waitForMainMenu(game);
@@ -221,6 +226,89 @@ TEST(HostileKeyboard, WordGuess) {
     game.type(longLine(30, "LlPpEe"));
     waitFor(game, "uusin versio: vokko361.zip");
     expectCleanEnd(game);
+}
+
+
+// An 8-bit terminal sends ä as Latin-1, and a pasted name may come decomposed: either way
+// the letters arrive, and the record file gets the name as it was meant.
+TEST(KeysFromOtherTerminals, Latin1AndDecomposedNamesMakeTheFileTheyNamed) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string fileName;    // UTF-8
+        std::string recordName;  // code page 437
+    };
+    const Case cases[] = {
+        {"Latin-1", "\xD6ljy", "Öljy", "\x99ljy"},
+        {"Latin-1, the last letter alone", "Pekk\xE4", "Pekkä", "Pekk\x84"},
+        {"decomposed", "Pa\xCC\x88ivi", "Päivi", "P\x84ivi"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Directory directory;
+        PtySession drill(programPath("mathdrill"), in(directory));
+        waitFor(drill, "anna NIMESI");
+        const int row = drill.cursor().y;
+        drill.type(c.keys);
+        waitUntil(drill, [&] { return drill.rowText(row).ends_with(c.fileName); },
+                  "the echo of " + c.fileName);
+        drill.type("\r");
+        waitFor(drill, "ja paina \"enter\"");
+        Snapshot expected;
+        expected[c.fileName] = Entry{Entry::Kind::File, playerRecord(0, c.recordName), 0};
+        auto files = directory.snapshot();
+        for (auto& [name, entry] : files) entry.mode = 0;
+        EXPECT_EQ(files, expected);
+        drill.type("\x03");
+        EXPECT_EQ(drill.waitExit(), 255);
+    }
+}
+
+// Like a PC's type-ahead buffer: what is typed while the window is too small to show the
+// screen takes effect once it is large enough again, whatever the resizes in between.
+TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    const std::string name = "Kalle-Kustaa-Ville";
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (i % 3 == 0) drill.resize(60 + static_cast<int>(i), 20);
+        if (i % 3 == 2) drill.resize(80, 25);
+        drill.type(name.substr(i, 1));
+    }
+    drill.resize(80, 25);
+    waitUntil(drill, [&] { return drill.rowText(drill.cursor().y).ends_with(name); },
+              "the whole name, echoed");
+    // Enter too is kept.
+    drill.resize(70, 20);
+    waitFor(drill, "Please make the window at least 80 x 25.");
+    drill.type("\r");
+    drill.resize(80, 25);
+    waitFor(drill, "ja paina \"enter\"");
+    EXPECT_EQ(directory.read(name), playerRecord(0, name));
+    EXPECT_EQ(directory.snapshot().size(), 1u);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    expectTerminalHandedBack(drill);
+}
+
+
+// Ctrl-\ is a control key like the others: it inserts nothing and ends nothing.
+TEST(KeysFromOtherTerminals, CtrlBackslashInsertsNothing) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("An\x1c\x1cna\x1c\r");
+    waitFor(drill, "ja paina \"enter\"");
+    EXPECT_EQ(directory.read("Anna"), playerRecord(0, "Anna"));
+    EXPECT_EQ(directory.snapshot().size(), 1u);
+    drill.type("\x1c" "1\r");
+    ASSERT_TRUE(drill_test::waitForProblem(drill)) << drill.screenText();
+    EXPECT_EQ(drill.screenText().find("Quit"), std::string::npos);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    expectTerminalHandedBack(drill);
+    EXPECT_EQ(drill.terminalModesAfterExit().c_cc[VQUIT], '\x1c') << "the shell's Ctrl-\\ is back";
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <csignal>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/cp437.h"
@@ -279,6 +281,134 @@ TEST_P(StopAtAPrompt, EndsAtOnceAndLeavesTheFilesAsTheyStood) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPrompt, StopAtAPrompt, ::testing::ValuesIn(allCases()), testName);
+
+const Prompt& promptNamed(std::string_view name) {
+    for (const Prompt& prompt : prompts()) {
+        if (prompt.name == name) return prompt;
+    }
+    throw std::runtime_error("no prompt " + std::string(name));
+}
+
+PtySession startUnderAShell(const Prompt& prompt, const Directory& directory) {
+    for (const auto& [name, bytes] : prompt.files) directory.write(name, bytes);
+    harness::Options options = in(directory);
+    options.jobControl = true;
+    return PtySession(programPath(prompt.program), options);
+}
+
+// The lowest row that shows text, 0 if none.
+int lowestTextRow(const std::vector<std::string>& rows) {
+    for (int y = static_cast<int>(rows.size()); y >= 1; --y) {
+        if (!rows[static_cast<std::size_t>(y - 1)].empty()) return y;
+    }
+    return 0;
+}
+
+// Signals from outside that would kill a program on the spot (kill -USR1, timeout -s ALRM,
+// ulimit -t, the real-time signals) end it as SIGTERM does: at a prompt or in a tune, the
+// files as they stood, the terminal handed back, and the status a shell expects for a death
+// by the signal.
+TEST(EndingSignal, EndsAsSigtermDoesWithTheShellsStatus) {
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
+                                SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    const char* const where[] = {"MathdrillLevelOfANewChild", "MathdrillRightTune",
+                                 "WordGuessWordEntryWithNewWords"};
+    for (std::size_t i = 0; i < signals.size(); ++i) {
+        const int signo = signals[i];
+        const Prompt& prompt = promptNamed(where[i % std::size(where)]);
+        SCOPED_TRACE(std::string(prompt.name) + ", signal " + std::to_string(signo));
+        Directory directory;
+        for (const auto& [name, bytes] : prompt.files) directory.write(name, bytes);
+        PtySession session(programPath(prompt.program), in(directory));
+        prompt.reach(session);
+        const Snapshot atStop = directory.snapshot();
+        const auto rows = screenRows(session);
+
+        session.signal(signo);
+        ASSERT_EQ(session.waitExit(), 128 + signo) << session.standardError();
+        EXPECT_EQ(session.standardOutput(), "");
+        EXPECT_EQ(session.standardError(), "");
+        EXPECT_EQ(directory.snapshot(), atStop);
+        EXPECT_EQ(screenRows(session), rows);
+        expectTerminalHandedBack(session);
+    }
+}
+
+// Ctrl-Z hands the terminal over as an end does: the shell's "Stopped" line and prompt, and
+// what is typed at it, go below the program's text and in the terminal's own colours; fg
+// brings the screen back and the program goes on.
+TEST(CtrlZ, LeavesTheShellACleanLineBelowTheScreenAndFgRepaints) {
+    for (const char* name : {"MathdrillLevel", "MathdrillRightTune", "FinnishDrillAnswer",
+                             "WordGuessGuess"}) {
+        SCOPED_TRACE(name);
+        const Prompt& prompt = promptNamed(name);
+        Directory directory;
+        PtySession session = startUnderAShell(prompt, directory);
+        prompt.reach(session);
+        const auto rows = screenRows(session);
+
+        session.type("\x1a");
+        waitUntil(session, [&] { return session.isStopped(); }, "the stop");
+        // What the program wrote just before it stopped may not have been read yet.
+        session.waitUntil([&] { return session.cursor().visible && session.cursor().x == 1; }, 1s);
+        const termios modes = session.terminalModes();
+        EXPECT_TRUE(modes.c_lflag & ICANON);
+        EXPECT_TRUE(modes.c_lflag & ECHO);
+        const auto cursor = session.cursor();
+        EXPECT_TRUE(cursor.visible);
+        EXPECT_EQ(cursor.x, 1);
+        EXPECT_GT(cursor.y, lowestTextRow(rows)) << session.screenText();
+
+        // What a shell writes then, and what is typed at its prompt.
+        session.writeToTerminal("\r\n[1]+  Stopped                 " + std::string(prompt.program) +
+                                "\r\n$ ls");
+        waitFor(session, "$ ls");
+        const auto shown = screenRows(session);
+        for (int y = 1; y <= lowestTextRow(rows); ++y) {
+            EXPECT_EQ(shown[static_cast<std::size_t>(y - 1)], rows[static_cast<std::size_t>(y - 1)])
+                << "row " << y;
+        }
+        const auto prompted = session.cursor();
+        EXPECT_EQ(session.cell(prompted.x - 1, prompted.y).foreground, harness::DefaultColor);
+        EXPECT_EQ(session.cell(prompted.x - 1, prompted.y).background, harness::DefaultColor);
+
+        session.writeToTerminal("\r\n$ fg\r\n");
+        session.signal(SIGCONT);
+        waitUntil(session, [&] { return session.screenText().find("Stopped") == std::string::npos; },
+                  "the repaint");
+        waitUntil(session, [&] { return !(session.terminalModes().c_lflag & ICANON); }, "raw mode");
+        session.type("\x03");
+        EXPECT_EQ(session.waitExit(), 255);
+        expectTerminalHandedBack(session);
+    }
+}
+
+// Stops and continues sent in a burst must not leave a stop over for after the next fg.
+TEST(CtrlZ, OneFgContinuesAfterAStormOfStopsAndContinues) {
+    const Prompt& prompt = promptNamed("MathdrillLevel");
+    Directory directory;
+    PtySession session = startUnderAShell(prompt, directory);
+    prompt.reach(session);
+    for (int round = 1; round <= 10; ++round) {
+        SCOPED_TRACE(round);
+        // Stops alone, and stops mixed with continues, the last of them a stop.
+        for (int i = 0; i < 100; ++i) {
+            session.signal(SIGTSTP);
+            if (round % 2 == 0) session.signal(SIGCONT);
+        }
+        session.signal(SIGTSTP);
+        waitUntil(session, [&] { return session.isStopped(); }, "the stop");
+        session.signal(SIGCONT);  // fg, once
+        waitUntil(session, [&] { return !(session.terminalModes().c_lflag & ICANON); }, "raw mode");
+        std::this_thread::sleep_for(300ms);
+        ASSERT_FALSE(session.isStopped());
+    }
+    session.type("2\r");
+    ASSERT_TRUE(drill_test::waitForProblem(session)) << session.screenText();
+    session.type("\x03");
+    EXPECT_EQ(session.waitExit(), 255);
+    expectTerminalHandedBack(session);
+}
 
 }  // namespace
 }  // namespace faults

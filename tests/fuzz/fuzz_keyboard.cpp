@@ -82,11 +82,13 @@ void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
     for (std::size_t i = 0; i < typed.size(); ++i) {
         const auto byte = static_cast<unsigned char>(typed[i]);
         const bool inText = !decoder.waitingForMore();
-        const std::optional<Key> key = decoder.feed(typed[i]);
-        if (key) checkKey(*key);
+        const console::Keys keys = decoder.feed(typed[i]);
+        for (const Key& each : keys) checkKey(each);
+        // The byte's own key comes last, after any bytes of a broken sequence as Latin-1.
+        const std::optional<Key> key =
+            keys.empty() ? std::nullopt : std::optional<Key>(keys[keys.size() - 1]);
         if (inText) {
-            // Outside an escape sequence nothing typed on the main keys is lost, even in the
-            // middle of a broken UTF-8 sequence.
+            // Outside an escape sequence nothing typed on the main keys is lost.
             if (byte >= 0x20 && byte < 0x7F) {
                 require(key == Key{Key::Kind::Character, static_cast<char>(byte)},
                         "a printable ASCII byte gives its own character");
@@ -101,12 +103,16 @@ void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
         if ((pauseMask >> (i % 8)) & 1) {
             const bool wasWaiting = decoder.waitingForMore();
             const bool loneEscape = inText && byte == static_cast<unsigned char>(Escape);
-            const std::optional<Key> afterPause = decoder.timeout();
+            const console::Keys afterPause = decoder.timeout();
             require(!decoder.waitingForMore(), "a pause always ends an escape sequence");
-            require(wasWaiting || !afterPause, "a pause outside a sequence gives no key");
-            require(!afterPause || afterPause->kind == Key::Kind::EraseLine,
-                    "a pause gives at most the Esc key");
-            require(!loneEscape || afterPause == Key{Key::Kind::EraseLine},
+            require(wasWaiting || afterPause.empty(), "a pause outside a sequence gives no key");
+            for (const Key& each : afterPause) {
+                checkKey(each);
+                require(each.kind == Key::Kind::Character ||
+                            (each.kind == Key::Kind::EraseLine && afterPause.size() == 1),
+                        "a pause gives the Esc key alone, or the bytes of a character cut short");
+            }
+            require(!loneEscape || (afterPause.size() == 1 && afterPause[0] == Key{Key::Kind::EraseLine}),
                     "Esc followed by a pause is the Esc key");
         }
     }
@@ -129,10 +135,12 @@ std::vector<std::string> typedLines(std::string_view typed) {
     console::LineEditor editor;
     NoEcho echo;
     std::vector<std::string> lines;
-    auto apply = [&](const std::optional<Key>& key) {
-        if (key && editor.apply(*key, echo)) {
-            lines.push_back(editor.text());
-            editor.clear();
+    auto apply = [&](const console::Keys& keys) {
+        for (const Key& key : keys) {
+            if (editor.apply(key, echo)) {
+                lines.push_back(editor.text());
+                editor.clear();
+            }
         }
     };
     for (std::size_t i = 0; i < typed.size(); ++i) {

@@ -65,7 +65,7 @@ TEST_F(DrillDialogueTest, AWholeFinnishRunOfANewChild) {
     const std::string right = "<problem>\nOIKEIN !!\n" + box;
     const std::string wrong = "<problem>\nväärin,oikea vastaus on <n>\n" + box;
     EXPECT_EQ(transcript(),
-              "\f{-1}\nif you are english, then type E+Enter\n\n\n"
+              "\f{7}\nif you are english, then type E+Enter\n\n\n"
               "{12}anna NIMESI\nAnna\n\f\n\n"
               "{14}SAAT NYT viisi LASKUTEHTÄVÄÄ ,\n" +
                   levelPrompt + "0\n" + levelPrompt + "5 x\n" + levelPrompt + levelPrompt + "1\n" +
@@ -100,7 +100,7 @@ TEST_F(DrillDialogueTest, AWholeEnglishRunOfAChildWithSeven) {
     const std::string right = "<problem>\nCORRECT !\n" + box;
     const std::string wrong = "<problem>\nwrong, the wright answer is <n>\n" + box;
     EXPECT_EQ(transcript(),
-              "\f{-1}\nif you are english, then type E+Enter\n\n\n"
+              "\f{7}\nif you are english, then type E+Enter\n\n\n"
               "{12}anna NIMESI\ne\n\f\n\n\n"
               "type your name\nE\n\f\n\n\n"
               "type your name\nAnna\n\f\n\n"

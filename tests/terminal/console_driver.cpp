@@ -144,6 +144,20 @@ void fault(Console& console) {
     console.writeText(*forbidden);
 }
 
+// Recursion that only the end of the stack stops: each call keeps a page of its own.
+std::size_t deeper(std::size_t depth) {
+    if (depth == 0) return 0;
+    volatile char page[4096];
+    page[0] = static_cast<char>(depth);
+    return deeper(depth - 1) + static_cast<std::size_t>(page[0]);
+}
+
+void stackOverflow(Console& console) {
+    console.writeLine("overflowing"_cp);
+    console.delayMs(0);
+    console.writeText(static_cast<int>(deeper(static_cast<std::size_t>(-1))));
+}
+
 struct Scenario {
     std::string_view name;
     void (*run)(Console&);
@@ -155,7 +169,7 @@ constexpr std::array Scenarios = {
     Scenario{"goto", gotoXY},         Scenario{"echo", echo},
     Scenario{"char", readChars},      Scenario{"error", runtimeError},
     Scenario{"tune", tune},           Scenario{"cursor", cursor},
-    Scenario{"fault", fault},
+    Scenario{"fault", fault},         Scenario{"overflow", stackOverflow},
 };
 
 }  // namespace

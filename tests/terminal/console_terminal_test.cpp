@@ -90,14 +90,14 @@ TEST(ConsoleTerminal, AScrollDoesNotLoseTheCursorColumn) {
     expectExit(session, 0);
 }
 
-TEST(ConsoleTerminal, ColoursReadBackAsTheirNumbers) {
+TEST(ConsoleTerminal, ColorsReadBackAsTheirNumbers) {
     auto session = start("colors");
     ASSERT_TRUE(session.waitForText("################"));
     for (int color = 0; color <= 15; ++color) {
         const auto cell = session.cell(color + 1, 1);
         EXPECT_EQ(cell.text, "#");
         EXPECT_EQ(cell.foreground, color) << "colour " << color;
-        EXPECT_EQ(cell.background, harness::DefaultColour) << "colour " << color;
+        EXPECT_EQ(cell.background, 0) << "colour " << color;
     }
     session.type("\r");
     expectExit(session, 0);
@@ -126,8 +126,8 @@ TEST(ConsoleTerminal, GreyOnBlackClearCoversTheScreenAndNothingElse) {
     for (const auto& [x, y] : {std::pair{1, 1}, {80, 1}, {1, 25}, {80, 25}, {40, 12}}) {
         EXPECT_EQ(session.cell(x, y).background, 0) << x << "," << y;
     }
-    EXPECT_EQ(session.cell(81, 1).background, harness::DefaultColour);
-    EXPECT_EQ(session.cell(1, 26).background, harness::DefaultColour);
+    EXPECT_EQ(session.cell(81, 1).background, harness::DefaultColor);
+    EXPECT_EQ(session.cell(1, 26).background, harness::DefaultColor);
     EXPECT_EQ(session.rowText(26), "row 26");
     EXPECT_EQ(session.rowText(1).substr(session.rowText(1).size() - 9), "column 85");
     EXPECT_TRUE(session.waitForCursor(1, 2));
@@ -309,7 +309,7 @@ TEST(ConsoleTerminal, RuntimeErrorReportGoesToStandardOutput) {
 }
 
 TEST(ConsoleTerminal, CrashSignalsHandTheTerminalBackFirst) {
-    for (const int signo : {SIGABRT, SIGQUIT}) {
+    for (const int signo : {SIGABRT, SIGQUIT, SIGSYS, SIGTRAP}) {
         SCOPED_TRACE(signo);
         auto session = start("echo");
         ASSERT_TRUE(session.waitForText(">"));
@@ -328,6 +328,32 @@ TEST(ConsoleTerminal, MemoryFaultHandsTheTerminalBackFirst) {
         EXPECT_EQ(exitCode, 128 + SIGSEGV);
     }
     EXPECT_TRUE(session.waitForText("faulting"));
+    expectTerminalHandedBack(session);
+}
+
+// A signal that the parent ignores, as nohup does for SIGHUP, ends nothing.
+TEST(ConsoleTerminal, AnEndingSignalIgnoredByTheParentStaysIgnored) {
+    Options options;
+    options.args = {"-c", "trap '' USR1; exec \"$0\" echo", Driver};
+    PtySession session("/bin/sh", options);
+    ASSERT_TRUE(session.waitForText(">"));
+    session.signal(SIGUSR1);
+    session.type("ok\r");
+    ASSERT_TRUE(session.waitForText("[ok] 2"));
+    session.signal(SIGUSR2);
+    expectExit(session, 128 + SIGUSR2);
+    expectTerminalHandedBack(session);
+}
+
+// The crash handler runs on a stack of its own, as the program's is used up.
+TEST(ConsoleTerminal, StackOverflowHandsTheTerminalBackFirst) {
+    auto session = start("overflow");
+    const auto exitCode = session.waitExit(20s);
+    ASSERT_TRUE(exitCode.has_value());
+    if (session.standardError().find("AddressSanitizer") == std::string::npos) {
+        EXPECT_EQ(exitCode, 128 + SIGSEGV);
+    }
+    EXPECT_TRUE(session.waitForText("overflowing"));
     expectTerminalHandedBack(session);
 }
 

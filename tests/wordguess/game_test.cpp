@@ -107,9 +107,11 @@ TEST(PlayGame, FromTheEighthPromptOnATauntInLightRedCountsThePrompts) {
         EXPECT_NE(run.transcript.find("x\nKI***\n" + c.eighthPrompt + "a\nKI**A\n"),
                   std::string::npos)
             << run.transcript;
-        // Only the taunts are red, and what follows them is light grey.
-        EXPECT_EQ(writtenIn(host, console::LightGrey).substr(0, 8),
-                  c.language == Language::Finnish ? "arvaa ki" : "guess a ");
+        // Only the taunts are red, and what follows them is light grey again.
+        EXPECT_NE(writtenIn(host, console::LightGrey)
+                      .find(c.language == Language::Finnish ? "arvaa kirjain: aKI**A"
+                                                            : "guess a letteraKI**A"),
+                  std::string::npos);
         EXPECT_EQ(host.playedNotes(),
                   (Notes{{200, 300}, {200, 300}, {400, 400}, {800, 100}}));
     }

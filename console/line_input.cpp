@@ -1,0 +1,136 @@
+// The input buffer filled by the line editor, and the reads of characters, strings and numbers.
+#include "console/line_input.h"
+
+namespace console {
+
+namespace {
+
+constexpr char CarriageReturn = '\r';
+constexpr char LineFeed = '\n';
+
+// The longest token readInteger takes.
+constexpr std::size_t TokenLength = 32;
+
+bool isDelimiter(char byte) { return static_cast<unsigned char>(byte) <= 32; }
+
+// A signed 32-bit number: optional sign, then decimal digits or "$" and hex digits.
+std::optional<std::int32_t> parseInteger(std::string_view token) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
+        negative = token[i] == '-';
+        ++i;
+    }
+    int base = 10;
+    if (i < token.size() && token[i] == '$') {
+        base = 16;
+        ++i;
+    }
+    if (i == token.size()) return std::nullopt;
+    constexpr std::uint64_t Limit = 2147483648ULL;  // the magnitude of the lowest value
+    std::uint64_t magnitude = 0;
+    for (; i < token.size(); ++i) {
+        const char c = token[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') digit = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (digit < 0) return std::nullopt;
+        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        if (magnitude > Limit) return std::nullopt;
+    }
+    if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
+    if (magnitude == Limit) return std::nullopt;
+    return static_cast<std::int32_t>(magnitude);
+}
+
+}  // namespace
+
+LineInput::LineInput(Host& host, ProgramStop& stops, ScreenOutput& output, TypeAhead& typeAhead)
+    : host_(host), stops_(stops), output_(output), typeAhead_(typeAhead) {}
+
+char LineInput::readChar() { return next(); }
+
+std::string LineInput::readString(std::size_t maxLength) {
+    std::string text;
+    if (usedUp()) readNewLine();
+    while (text.size() < maxLength && peek() != CarriageReturn) text += next();
+    return text;
+}
+
+void LineInput::skipLine() {
+    while (next() != CarriageReturn) {
+    }
+    if (!usedUp() && line_[readPosition_] == LineFeed) ++readPosition_;
+}
+
+std::optional<std::int32_t> LineInput::readInteger() {
+    while (isDelimiter(peek())) next();
+    std::string token;
+    // The line always ends in CR, so the token never runs past the buffer.
+    while (token.size() < TokenLength && !isDelimiter(line_[readPosition_])) {
+        token += line_[readPosition_++];
+    }
+    return parseInteger(token);
+}
+
+char LineInput::next() {
+    if (usedUp()) readNewLine();
+    return line_[readPosition_++];
+}
+
+char LineInput::peek() {
+    if (usedUp()) readNewLine();
+    return line_[readPosition_];
+}
+
+void LineInput::readNewLine() {
+    output_.ensureStarted();
+    editor_.clear();
+    for (;;) {
+        while (!typeAhead_.usedUp()) {
+            if (applyKeys(decoder_.feed(typeAhead_.take()))) return;
+        }
+        typeAhead_.bytes.clear();
+        typeAhead_.position = 0;
+        output_.flush();
+        const int timeout = decoder_.waitingForMore() ? KeyDecoder::EscapeTimeoutMs : -1;
+        const InputEvent event = host_.readTerminal(typeAhead_.bytes, timeout);
+        stops_.check();
+        switch (event) {
+            case InputEvent::Bytes:
+                break;
+            case InputEvent::Timeout:
+                if (timeout >= 0 && applyKeys(decoder_.timeout())) return;
+                break;
+            case InputEvent::Resized:
+            case InputEvent::Resumed:
+                output_.sizeChanged();
+                break;
+            case InputEvent::Stop:
+                stops_.stop(StopRequest::HangUp);
+        }
+    }
+}
+
+// Enter is always the last key of its byte, so none is lost behind it.
+bool LineInput::applyKeys(const Keys& keys) {
+    for (const Key& key : keys) {
+        if (editor_.apply(key, output_)) {
+            completeLine();
+            return true;
+        }
+    }
+    return false;
+}
+
+void LineInput::completeLine() {
+    line_ = editor_.text();
+    line_ += CarriageReturn;
+    line_ += LineFeed;
+    readPosition_ = 0;
+    editor_.clear();
+    typeAhead_.dropTaken();
+}
+
+}  // namespace console

@@ -1,0 +1,183 @@
+// The screen model written and rendered: wrapping, scrolling, clearing, the echo and the window.
+#include "console/screen_output.h"
+
+#include "console/cp437.h"
+
+namespace console {
+
+namespace {
+
+// Output is sent in pieces of about this size even when the program never waits.
+constexpr std::size_t FlushThreshold = 16 * 1024;
+
+}  // namespace
+
+ScreenOutput::ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead)
+    : host_(host),
+      observer_(dynamic_cast<ConsoleObserver*>(&host)),
+      stops_(stops),
+      typeAhead_(typeAhead) {}
+
+ScreenOutput::~ScreenOutput() {
+    try {
+        if (started_) {
+            flush();
+            host_.setSuspendSequence({});
+        }
+    } catch (...) {
+        // The terminal is gone; nothing more can be shown.
+    }
+}
+
+void ScreenOutput::ensureStarted() {
+    if (started_) return;
+    started_ = true;
+    host_.setSuspendSequence([this] { return suspendSequence(); });
+    if (tooSmall()) {
+        waitUntilLargeEnough();
+        renderer_.repaint(screen_);
+    } else {
+        renderer_.start(screen_);
+    }
+}
+
+void ScreenOutput::put(char byte) {
+    ensureStarted();
+    const int x = screen_.cursorX;
+    const int y = screen_.cursorY;
+    screen_.cell(x, y) = Cell{byte, screen_.foreground, screen_.background};
+    renderer_.drawCell(screen_, x, y);
+    transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground});
+    if (x < ScreenWidth) {
+        screen_.cursorX = x + 1;
+    } else {
+        nextRow();
+    }
+    if (renderer_.output().size() >= FlushThreshold) flush();
+}
+
+void ScreenOutput::putText(std::string_view text) {
+    for (char byte : text) put(byte);
+}
+
+void ScreenOutput::lineEnd() {
+    ensureStarted();
+    transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground});
+    nextRow();
+}
+
+void ScreenOutput::clear() {
+    ensureStarted();
+    for (int y = 1; y <= ScreenHeight; ++y) {
+        for (int x = 1; x <= ScreenWidth; ++x) {
+            screen_.cell(x, y) = Cell{' ', screen_.foreground, screen_.background};
+        }
+    }
+    renderer_.clearArea(screen_);
+    screen_.cursorX = 1;
+    screen_.cursorY = 1;
+    transcribe({TranscriptEntry::Kind::Clear, 0, screen_.foreground});
+}
+
+void ScreenOutput::showCursorShape() {
+    ensureStarted();
+    renderer_.cursorShape(screen_);
+}
+
+void ScreenOutput::sizeChanged() {
+    if (tooSmall()) waitUntilLargeEnough();
+    renderer_.repaint(screen_);
+}
+
+void ScreenOutput::flush() {
+    if (!started_) return;
+    renderer_.placeCursor(screen_);
+    std::string& out = renderer_.output();
+    if (out.empty()) return;
+    host_.writeTerminal(out);
+    out.clear();
+}
+
+void ScreenOutput::leave() noexcept {
+    try {
+        if (started_) {
+            flush();
+            renderer_.leave(screen_, host_.terminalSize());
+            host_.writeTerminal(renderer_.output());
+        }
+    } catch (...) {
+    }
+    renderer_.output().clear();
+    started_ = false;
+    try {
+        host_.setSuspendSequence({});
+    } catch (...) {
+    }
+}
+
+void ScreenOutput::eraseCharacter() {
+    if (screen_.cursorX > 1) {
+        --screen_.cursorX;
+    } else if (screen_.cursorY > 1) {
+        screen_.cursorX = ScreenWidth;
+        --screen_.cursorY;
+    } else {
+        return;
+    }
+    screen_.cell(screen_.cursorX, screen_.cursorY) = Cell{' ', screen_.foreground, screen_.background};
+    renderer_.drawCell(screen_, screen_.cursorX, screen_.cursorY);
+}
+
+// A size of zero means the terminal cannot tell; drawing is then all we can do.
+bool ScreenOutput::tooSmall() {
+    const TerminalSize size = host_.terminalSize();
+    if (size.columns <= 0 || size.rows <= 0) return false;
+    return size.columns < ScreenWidth || size.rows < ScreenHeight;
+}
+
+void ScreenOutput::waitUntilLargeEnough() {
+    while (tooSmall()) {
+        std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
+        request += cp437::toUtf8("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."_cp);
+        request += "\r\n";
+        request += cp437::toUtf8("Please make the window at least 80 x 25."_cp);
+        host_.writeTerminal(request);
+        for (;;) {
+            std::string typed;
+            const InputEvent event = host_.readTerminal(typed, -1);
+            typeAhead_.keepWhileWaiting(typed);
+            stops_.check();
+            if (event == InputEvent::Stop) stops_.stop(StopRequest::HangUp);
+            if (event == InputEvent::Resized || event == InputEvent::Resumed) break;
+        }
+    }
+}
+
+void ScreenOutput::nextRow() {
+    screen_.cursorX = 1;
+    if (screen_.cursorY < ScreenHeight) {
+        ++screen_.cursorY;
+        return;
+    }
+    for (int y = 1; y < ScreenHeight; ++y) {
+        for (int x = 1; x <= ScreenWidth; ++x) screen_.cell(x, y) = screen_.cell(x, y + 1);
+    }
+    for (int x = 1; x <= ScreenWidth; ++x) {
+        screen_.cell(x, ScreenHeight) = Cell{' ', screen_.foreground, screen_.background};
+    }
+    renderer_.scrollUp(screen_);
+}
+
+void ScreenOutput::transcribe(const TranscriptEntry& entry) {
+    if (observer_ != nullptr) observer_->transcribe(entry);
+}
+
+// Made apart from the renderer, whose own output may hold bytes not yet sent; the repaint
+// after the stop puts its state right again.
+std::string ScreenOutput::suspendSequence() {
+    Renderer handBack;
+    handBack.suspend(screen_, host_.terminalSize());
+    return std::move(handBack.output());
+}
+
+}  // namespace console

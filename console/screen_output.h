@@ -1,0 +1,71 @@
+// The console's output: the screen model, what the terminal is sent for it, and when.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/host.h"
+#include "console/line_editor.h"
+#include "console/program_stop.h"
+#include "console/renderer.h"
+#include "console/screen.h"
+#include "console/transcript.h"
+#include "console/type_ahead.h"
+
+namespace console {
+
+// Writes into the model and renders each change, sending the bytes in pieces and whenever
+// the program is about to wait. The first output sets the terminal up; a window too small
+// for the screen waits to be enlarged, keeping what is typed meanwhile. It is also the line
+// editor's echo.
+class ScreenOutput final : public LineEcho {
+public:
+    ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead);
+    // Sends what is left, unless the terminal has been handed back.
+    ~ScreenOutput() override;
+    ScreenOutput(const ScreenOutput&) = delete;
+    ScreenOutput& operator=(const ScreenOutput&) = delete;
+
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
+    bool started() const { return started_; }
+
+    void ensureStarted();
+    // Text at the cursor: a character in column 80 wraps, below row 25 the screen scrolls.
+    void put(char byte);
+    void putText(std::string_view text);
+    void lineEnd();
+    // Every cell blank in the current colours, the cursor home.
+    void clear();
+    // The model's cursor shape and visibility, on the terminal.
+    void showCursorShape();
+    // The window changed size or the program came back from a stop: all of it again.
+    void sizeChanged();
+    // Sends what has been rendered, with the cursor where the model has it.
+    void flush();
+    // Hands the terminal back for good: nothing more is drawn after this.
+    void leave() noexcept;
+
+    // LineEcho
+    void echoCharacter(char byte) override { put(byte); }
+    void eraseCharacter() override;
+    void echoLineEnd() override { lineEnd(); }
+
+private:
+    bool tooSmall();
+    void waitUntilLargeEnough();
+    void nextRow();
+    void transcribe(const TranscriptEntry& entry);
+    // What the host sends on Ctrl-Z, from the screen as it stands then.
+    std::string suspendSequence();
+
+    Host& host_;
+    ConsoleObserver* observer_;
+    ProgramStop& stops_;
+    TypeAhead& typeAhead_;
+    Screen screen_;
+    Renderer renderer_;
+    bool started_ = false;
+};
+
+}  // namespace console

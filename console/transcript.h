@@ -1,0 +1,27 @@
+// What the console shows, told as it happens to an observer that keeps a record (the tests).
+#pragma once
+
+namespace console {
+
+class Screen;
+
+struct TranscriptEntry {
+    enum class Kind { Character, LineEnd, Clear };
+    Kind kind = Kind::Character;
+    char byte = 0;       // code page 437, for Character
+    int foreground = -1; // the colour it was written in (DefaultColor is -1)
+};
+
+// A host that is also a ConsoleObserver (the in-memory host) is told by the console what it
+// shows; the terminal host is not one, and is told nothing.
+class ConsoleObserver {
+public:
+    virtual ~ConsoleObserver() = default;
+    // Every character the console puts on the screen, echo included, every line end and
+    // every clear, in order.
+    virtual void transcribe(const TranscriptEntry& entry) = 0;
+    // The screen as the program left it, just before runProgram returns.
+    virtual void programEnded(const Screen& finalScreen, int exitCode) = 0;
+};
+
+}  // namespace console
