@@ -1,11 +1,16 @@
 // The dialogue of mathdrill, from the first screen to the saved record.
 #pragma once
 
+#include "console/language.h"
+
 namespace console {
 class Console;
 }
 
 namespace mathdrill {
+
+// The drill starts in Finnish and may switch to English once.
+using Language = console::Language;
 
 // Runs the whole drill on console: name and language, the level, sets of five problems until
 // the child stops, the farewell and the saved record. Files are those of the current directory.

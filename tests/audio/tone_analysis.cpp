@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "drill/tunes.h"
+#include "wordguess/tunes.h"
+
 namespace audio_test {
 namespace {
 
@@ -97,15 +100,16 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
 }
 
 const std::vector<NamedTune>& programTunes() {
-    static const std::vector<NamedTune> tunes = {
-        {"right", {{400, 200}, {300, 500}, {400, 100}}},
-        {"wrong", {{40, 500}}},
-        {"again", {{300, 400}, {600, 200}, {800, 300}}},
-        {"farewell",
-         {{600, 200}, {800, 300}, {300, 400}, {600, 200}, {800, 300}, {300, 400}}},
-        {"taunt", {{200, 300}}},
-        {"wordEnd", {{400, 400}, {800, 100}}},
-    };
+    static const std::vector<NamedTune> tunes = [] {
+        std::vector<NamedTune> all;
+        for (const drill::NamedTune& tune : drill::Tunes) {
+            all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
+        }
+        for (const wordguess::NamedTune& tune : wordguess::Tunes) {
+            all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
+        }
+        return all;
+    }();
     return tunes;
 }
 

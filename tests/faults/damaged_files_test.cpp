@@ -60,6 +60,16 @@ struct RecordCase {
 void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string SoundRecord = playerRecord(4, "Anna");
+// The first bytes of a zip archive (and so of docx and odt files) holding kuvat.txt: read as a
+// record, 19280 excellent results and a name of 3 bytes, 04 0A 00.
+const std::string ZipStart(
+    "PK\x03\x04\x0A\x00\x00\x00\x00\x00\x7B\x5A\x96\x59\x3A\x1B\x5C\x2E\x05\x00\x00\x00"
+    "\x05\x00\x00\x00\x09\x00\x1C\x00kuvat.txtkuvat",
+    44);
+// The first bytes of a gzip file: a name of 8 bytes from 00 on.
+const std::string GzipStart("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xCB\x48\xCD\xC9\xC9"
+                            "\x57\x28\xCF\x2F\xCA\x49\xE1\x02\x00",
+                            24);
 
 std::vector<RecordCase> recordCases() {
     const auto file = [](std::string bytes) {
@@ -76,14 +86,18 @@ std::vector<RecordCase> recordCases() {
         {"NameLength21", "mathdrill", file(withByte(SoundRecord, 2, 21)), RecordOutcome::Refused},
         {"NameLength255", "mathdrill", file(withByte(SoundRecord, 2, 255)), RecordOutcome::Refused},
         {"RandomBytes", "mathdrill", file(withByte(randomBytes(23, 1), 2, 200)), RecordOutcome::Refused},
-        {"RandomName", "mathdrill", file(withByte(randomBytes(23, 2), 2, 20)), RecordOutcome::Greeted,
-         "hienoa tulosta!"},
-        {"EscapesInTheName", "mathdrill", file(escapes), RecordOutcome::Greeted,
-         ", sinulla on jo: 7 hienoa tulosta!"},
-        {"NegativeCount", "mathdrill", file(playerRecord(-1, "Anna")), RecordOutcome::Greeted,
-         "Anna, sinulla on jo: -1 hienoa tulosta!"},
-        {"LowestCount", "mathdrill", file(playerRecord(-32768, "Anna")), RecordOutcome::Greeted,
-         "Anna, sinulla on jo: -32768 hienoa tulosta!"},
+        // Only a name without control characters and a count of at least 0 make a record.
+        {"RandomName", "mathdrill", file(withByte(randomBytes(23, 2), 2, 20)), RecordOutcome::Refused},
+        {"EscapesInTheName", "mathdrill", file(escapes), RecordOutcome::Refused},
+        {"DeleteInTheName", "mathdrill", file(playerRecord(3, "An\x7F" "a")), RecordOutcome::Refused},
+        {"NegativeCount", "mathdrill", file(playerRecord(-1, "Anna")), RecordOutcome::Refused},
+        {"LowestCount", "mathdrill", file(playerRecord(-32768, "Anna")), RecordOutcome::Refused},
+        {"ZipArchive", "mathdrill", file(ZipStart), RecordOutcome::Refused},
+        {"GzipFile", "mathdrill", file(GzipStart), RecordOutcome::Refused},
+        {"FinnishDrillZipArchive", "mathdrill-fi", file(ZipStart), RecordOutcome::Refused},
+        {"CodePageLettersAndControlBytesBehindTheName", "mathdrill",
+         file(withByte(playerRecord(7, "\x8Eiti"), 9, 0x01)), RecordOutcome::Greeted,
+         "\xC3\x84iti, sinulla on jo: 7 hienoa tulosta!"},
         {"ForeignTextFile", "mathdrill", file("Ostoslista: maitoa, leip\xE4\xE4, juustoa\n"),
          RecordOutcome::Refused},
         {"Fifo", "mathdrill", fifo, RecordOutcome::Refused},

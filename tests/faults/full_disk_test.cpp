@@ -27,10 +27,16 @@ void expectRuntimeError(PtySession& session, int number, const std::string& erro
     EXPECT_EQ(session.standardError(), error);
 }
 
-harness::Options withoutFileSpace(const Directory& directory) {
+harness::Options withoutFileSpace(const Directory& directory, rlim_t fileSizeLimit = 0) {
     harness::Options options = in(directory);
-    options.resourceLimits = {{RLIMIT_FSIZE, 0}};
+    options.resourceLimits = {{RLIMIT_FSIZE, fileSizeLimit}};
     return options;
+}
+
+// The line a drill writes on standard error when a step on the record `name` failed.
+std::string recordFailure(const Directory& directory, const std::string& program,
+                          const std::string& verb, const std::string& reason) {
+    return program + ": cannot " + verb + " 'Anna' in " + directory.path() + ": " + reason + "\n";
 }
 
 harness::Options asNobody(const Directory& directory) {
@@ -40,11 +46,16 @@ harness::Options asNobody(const Directory& directory) {
     return options;
 }
 
-// One set of five right answers in mathdrill-fi, then "e": the closing and the save.
-void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+// One set of five right answers in mathdrill-fi: the excellent result is saved at once.
+void playAnExcellentSet(PtySession& drill) {
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     for (int problem = 1; problem <= 5; ++problem) answer(drill);
+}
+
+// An excellent set in mathdrill-fi, then "e": the closing.
+void finishFinnishDrillWithAnExcellentSet(PtySession& drill) {
+    playAnExcellentSet(drill);
     waitFor(drill, "VIELÄKÖ JATKAT? K/E ?");
     drill.type("e\r");
     waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
@@ -68,17 +79,19 @@ TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101, recordFailure(directory, "mathdrill", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
-TEST(FileSizeLimit, ASaveThatCannotBeWrittenIsReportedAndKeepsTheRecord) {
+TEST(FileSizeLimit, ASaveThatCannotBeWrittenWholeWritesNothing) {
+    // 22 bytes of room for a 23-byte record: not one byte of it is written.
     Directory directory;
     directory.write("Anna", playerRecord(4, "Anna"));
     const Snapshot before = directory.snapshot();
-    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory));
-    finishFinnishDrillWithAnExcellentSet(drill);
-    expectRuntimeError(drill, 101);
+    PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory, 22));
+    playAnExcellentSet(drill);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill-fi", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -126,7 +139,8 @@ TEST_F(FullFileSystem, ANewRecordIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), in(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101);
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill", "write", "No space left on device"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 
@@ -171,7 +185,8 @@ TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
@@ -182,7 +197,8 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     PtySession drill(programPath("mathdrill"), options());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 5);
+    expectRuntimeError(drill, 5,
+                       recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
 }
 

@@ -1,6 +1,6 @@
 // Ctrl-C, a hang-up and SIGTERM at every prompt of the three programs and in the middle of
 // their tunes: the exit code, the terminal handed back, nothing drawn after the stop, and the
-// files exactly as they stood when it came.
+// files exactly as they stood when it came, every excellent result rated before it included.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -30,6 +30,8 @@ struct Prompt {
 };
 
 const Files Anna = {{"Anna", playerRecord(4, "Anna")}};
+// An excellent set is stored as soon as it is rated.
+const Files AnnaAfterAnExcellentSet = {{"Anna", playerRecord(5, "Anna")}};
 const Files Words = {{"sanat", vocabularyFile({"KISSA", "KOIRA", "LOPPU"})}};
 
 // The cursor stands in column 1 below a row that shows text.
@@ -132,19 +134,22 @@ const std::vector<Prompt>& prompts() {
              answer(s, false);
              waitFor(s, "väärin,oikea vastaus on");
          }},
-        {"MathdrillTryAgainAfterAnExcellentSet", "mathdrill", Anna, mathdrillTryAgain},
+        {"MathdrillTryAgainAfterAnExcellentSet", "mathdrill", Anna, mathdrillTryAgain,
+         AnnaAfterAnExcellentSet},
         {"MathdrillAgainTune", "mathdrill", Anna,
          [](PtySession& s) {
              mathdrillTryAgain(s);
              s.type("k\r");
              waitForEcho(s, "k");
-         }},
+         },
+         AnnaAfterAnExcellentSet},
         {"MathdrillFarewellTune", "mathdrill", Anna,
          [](PtySession& s) {
              mathdrillTryAgain(s);
              s.type("n\r");
              waitFor(s, "imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !");
-         }},
+         },
+         AnnaAfterAnExcellentSet},
 
         {"FinnishDrillName", "mathdrill-fi", Anna, [](PtySession& s) { waitFor(s, "anna NIMESI"); }},
         {"FinnishDrillAnswer", "mathdrill-fi", Anna, finnishProblem},
@@ -154,13 +159,15 @@ const std::vector<Prompt>& prompts() {
              answer(s);
              waitFor(s, "OIKEIN !!");
          }},
-        {"FinnishDrillQuestionAfterAnExcellentSet", "mathdrill-fi", Anna, finnishQuestion},
+        {"FinnishDrillQuestionAfterAnExcellentSet", "mathdrill-fi", Anna, finnishQuestion,
+         AnnaAfterAnExcellentSet},
         {"FinnishDrillClosingTune", "mathdrill-fi", Anna,
          [](PtySession& s) {
              finnishQuestion(s);
              s.type("e\r");
              waitFor(s, "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?");
-         }},
+         },
+         AnnaAfterAnExcellentSet},
 
         {"WordGuessMainMenu", "wordguess", Words, waitForMainMenu},
         {"WordGuessWordEntryWithNewWords", "wordguess", Words,

@@ -1,8 +1,8 @@
 // Arbitrary contents of a player record file, for the name check, the load and the save.
 //
 // The input is the whole file, named Anna in a scratch directory. A file of at least 23 bytes
-// whose name length is 1 … 20 must load as exactly those bytes; any other length must be
-// refused with the file untouched; a shorter file ends the load with run-time error 100. A
+// whose count is not negative and whose name is 1 … 20 bytes without a control character must
+// load as exactly those bytes; any other file must be refused with the file untouched; a shorter file fails the load with run-time error 100. A
 // loaded record is saved with this run's results (0 … 2, by the file's size): only the count
 // may change, only the first 23 bytes may be written, and the file keeps its size.
 #include <algorithm>
@@ -16,16 +16,18 @@
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/memory_host.h"
-#include "mathdrill/player_record.h"
+#include "player_record/player_record.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
 
 using fuzz::require;
-using mathdrill::RecordSize;
+using player_record::RecordSize;
 
 constexpr const char* Name = "Anna";
+
+// Nothing else holds the lock here.
+const std::function<void()> noWait = [] {};
 
 std::int16_t countOf(std::string_view bytes) {
     return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
@@ -34,7 +36,7 @@ std::int16_t countOf(std::string_view bytes) {
 
 // The balance as the drills write it: pennies = count × 20, two decimals, at least 4 columns.
 void checkBalance(std::int16_t count) {
-    const std::string text = mathdrill::balanceText(count);
+    const std::string text = player_record::balanceText(count);
     const int pennies = count * 20;
     std::string expected = pennies < 0 ? "-" : "";
     expected += std::to_string(std::abs(pennies) / 100) + '.';
@@ -47,9 +49,9 @@ void checkBalance(std::int16_t count) {
 void checkRecordBytes(std::string_view file) {
     std::array<unsigned char, RecordSize> bytes{};
     for (std::size_t i = 0; i < RecordSize; ++i) bytes[i] = static_cast<unsigned char>(file[i]);
-    const mathdrill::PlayerRecord record = mathdrill::decodeRecord(bytes);
-    require(mathdrill::encodeRecord(record) == bytes, "a record encodes back to its bytes");
-    require(record.playerName().size() <= mathdrill::NameCapacity,
+    const player_record::PlayerRecord record = player_record::decodeRecord(bytes);
+    require(player_record::encodeRecord(record) == bytes, "a record encodes back to its bytes");
+    require(record.playerName().size() <= player_record::NameCapacity,
             "a stored name is never read beyond its 20 bytes");
     checkBalance(record.excellentCount);
 }
@@ -67,53 +69,52 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const bool longEnough = size >= RecordSize;
     const std::size_t nameLength = longEnough ? static_cast<unsigned char>(contents[2]) : 0;
-    const bool soundName = nameLength >= 1 && nameLength <= mathdrill::NameCapacity;
+    bool soundName = nameLength >= 1 && nameLength <= player_record::NameCapacity &&
+                     countOf(contents) >= 0;
+    for (std::size_t i = 0; soundName && i < nameLength; ++i) {
+        const auto byte = static_cast<unsigned char>(contents[3 + i]);
+        soundName = byte >= 0x20 && byte != 0x7F;
+    }
     if (longEnough) checkRecordBytes(contents);
 
-    require(mathdrill::playerFileExists(Name), "a writable regular file exists");
-    const mathdrill::NameCheck check = mathdrill::checkPlayerName(Name);
-    require(check == (longEnough && !soundName ? mathdrill::NameCheck::NotARecord
-                                               : mathdrill::NameCheck::Usable),
-            "the name check refuses exactly the files whose name length is not 1 … 20");
+    require(player_record::playerFileExists(Name), "a writable regular file exists");
+    const player_record::NameCheck check = player_record::checkPlayerName(Name);
+    require(check == (longEnough && !soundName ? player_record::NameCheck::NotARecord
+                                               : player_record::NameCheck::Usable),
+            "the name check refuses exactly the files that are not sound records");
 
-    const auto language = size % 2 == 0 ? mathdrill::Language::Finnish
-                                        : mathdrill::Language::English;
     const int earned = static_cast<int>(size % 3);
     bool loaded = false;
-    mathdrill::PlayerFile file;
-    auto program = [&](console::Console& console) {
-        loaded = mathdrill::loadPlayerRecord(console, file, Name, language);
-        if (!loaded) return;
+    player_record::PlayerFile file;
+    const player_record::FileResult read = player_record::readPlayerRecord(file, Name);
+    loaded = read.done();
+    const player_record::PlayerRecord loadedRecord = file.record;
+    player_record::FileResult saved;
+    if (loaded) {
         for (int i = 0; i < earned; ++i) file.addExcellentResult();
-        mathdrill::savePlayerRecord(console, file);
-    };
-    console::MemoryHost host;
-    std::string report;
-    const int exitCode = console::runProgram(host, program, report);
+        saved = player_record::savePlayerRecord(file, noWait);
+    }
     const std::string after = fuzz::readFile(Name);
 
     if (!longEnough) {
-        require(exitCode == console::ErrorShortRead && !report.empty(),
-                "a file shorter than a record ends the load with error 100");
+        require(read.failed() && read.errorNumber == console::ErrorShortRead,
+                "a file shorter than a record fails the load with error 100");
         require(after == contents, "a file that could not be loaded is left as it was");
         return 0;
     }
-    require(exitCode == 0 && report.empty(), "a file of a whole record loads or is refused");
-    require(loaded == soundName, "a record loads exactly when its name length is 1 … 20");
+    require(!read.failed(), "a file of a whole record loads or is refused");
+    require(loaded == soundName, "a record loads exactly when it is sound");
     if (!loaded) {
         require(after == contents, "a refused file is left as it was");
-        require(host.finalScreen().text().empty(), "a refused file gets no greeting");
         return 0;
     }
 
-    require(file.record.excellentCount == countOf(contents) &&
-                file.record.nameLength == nameLength &&
-                std::string_view(file.record.nameBytes.data(), file.record.nameBytes.size()) ==
+    require(loadedRecord.excellentCount == countOf(contents) &&
+                loadedRecord.nameLength == nameLength &&
+                std::string_view(loadedRecord.nameBytes.data(), loadedRecord.nameBytes.size()) ==
                     std::string_view(contents).substr(3, 20),
             "the loaded record holds the file's first 23 bytes");
-    require(host.finalScreen().rowText(1).starts_with(
-                console::cp437::toUtf8(file.record.playerName())),
-            "the greeting starts with the stored name");
+    require(saved.done(), "a loaded record is saved");
 
     require(after.size() == contents.size(), "the save keeps the file's size");
     require(after.compare(2, std::string::npos, contents, 2, std::string::npos) == 0,

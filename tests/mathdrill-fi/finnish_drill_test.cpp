@@ -28,7 +28,7 @@ TEST(TwoOperandProblem, SetsExactlyTheFortyProblems) {
     std::set<std::tuple<int, char, int>> seen;
     for (int i = 0; i < 5000; ++i) {
         const mathdrill_fi::Problem problem = mathdrill_fi::drawTwoOperandProblem(console);
-        EXPECT_EQ(problem.sign1, problem.signDraw % 2 == 0 ? '+' : '-');
+        EXPECT_EQ(problem.operandCount, 2);
         EXPECT_EQ(problem.expectedResult, problem.sign1 == '+' ? problem.operand1 + problem.operand2
                                                                : problem.operand1 - problem.operand2);
         seen.insert({problem.operand1, problem.sign1, problem.operand2});
@@ -45,13 +45,13 @@ TEST(TwoOperandProblem, SetsExactlyTheFortyProblems) {
 }
 
 TEST(TwoOperandProblem, WrittenForm) {
-    EXPECT_EQ(mathdrill_fi::problemText({6, 6, 3, '-', 0}), "+6-6=? ");
-    EXPECT_EQ(mathdrill_fi::problemText({2, 5, 4, '+', 7}), "+2+5=? ");
+    EXPECT_EQ(drill::problemText({6, 6, 3, '-', '+', 0, 2}), "+6-6=? ");
+    EXPECT_EQ(drill::problemText({2, 5, 4, '+', '-', 7, 2}), "+2+5=? ");
 
     MemoryHost host;
     console::Console console(host);
     const auto problem = mathdrill_fi::generateTwoOperandProblem(console);
-    const std::string text = mathdrill_fi::problemText(problem);
+    const std::string text = drill::problemText(problem);
     EXPECT_EQ(console.screen().rowText(1) + " ", text);
     EXPECT_EQ(console.screen().cursorX, 1 + static_cast<int>(text.size()));
 }
@@ -182,6 +182,18 @@ TEST_F(FinnishDrillTest, TheQuestionTakesOnlyEAndK) {
         EXPECT_EQ(std::equal(again.begin(), again.end(), played.begin() + 9), question.anotherSet);
         EXPECT_EQ(readFile("Anna"), recordBytes(question.anotherSet ? 1 : 0, "Anna"));
     }
+}
+
+TEST_F(FinnishDrillTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
+    writeFile("Anna", drill_test::Bytes{});
+    ChildHost host;
+    host.keys("Anna\r");
+    std::string report;
+    std::string detail;
+    EXPECT_EQ(console::runProgram(host, mathdrill_fi::runFinnishDrill, report, &detail), 100);
+    EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+    EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
+                          ": the file ends too soon");
 }
 
 TEST_F(FinnishDrillTest, NamesFollowTheSameRulesAsInMathdrill) {

@@ -222,13 +222,24 @@ TEST_F(DrillDialogueTest, UnusableNamesAreAskedAgainAndNothingIsTouched) {
     EXPECT_EQ(readFile("Anna"), recordBytes(0, "Anna"));
 }
 
-TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetLeavesTheRecordAsLoaded) {
+TEST_F(DrillDialogueTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
+    writeFile("Anna", drill_test::Bytes(22, 0x01));  // a byte short of a record
+    host.keys("Anna\r");
+    std::string report;
+    std::string detail;
+    EXPECT_EQ(console::runProgram(host, mathdrill::runDrill, report, &detail), 100);
+    EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+    EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
+                          ": the file ends too soon");
+}
+
+TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetKeepsTheExcellentSetBeforeIt) {
     writeFile("Anna", recordBytes(4, "Anna"));
     host.keys("Anna\r").keys("1\r").rightSet(5).keys("k\r").right().right();
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     std::string report;
     EXPECT_EQ(console::runProgram(host, mathdrill::runDrill, report), console::ExitBreak);
-    EXPECT_EQ(readFile("Anna"), recordBytes(4, "Anna"));
+    EXPECT_EQ(readFile("Anna"), recordBytes(5, "Anna"));
 }
 
 }  // namespace

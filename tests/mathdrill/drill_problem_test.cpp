@@ -1,4 +1,4 @@
-// The bilingual drill's generator and answer check.
+// The bilingual drill's generator, and the problem text and answer read of both drills.
 #include "mathdrill/drill_problem.h"
 
 #include <gtest/gtest.h>
@@ -111,16 +111,16 @@ TEST(DrillProblem, LevelFourReachesItsEdgesButNotAHundred) {
 
 TEST(DrillProblem, WrittenForm) {
     Problem threeOperands{12, 7, 3, '-', '+', 8, 3};
-    EXPECT_EQ(mathdrill::problemText(threeOperands), "+12-7+3=? ");
+    EXPECT_EQ(drill::problemText(threeOperands), "+12-7+3=? ");
     Problem twoOperands{57, 23, 9, '-', '-', 34, 2};
-    EXPECT_EQ(mathdrill::problemText(twoOperands), "+57-23=? ");
+    EXPECT_EQ(drill::problemText(twoOperands), "+57-23=? ");
 
     // Written at the cursor with no line end; the cursor waits behind the blank.
     console::MemoryHost host;
     console::Console console(host);
     console.gotoXY(1, 3);
     const Problem problem = mathdrill::generateProblem(console, Levels[1]);
-    const std::string text = mathdrill::problemText(problem);
+    const std::string text = drill::problemText(problem);
     EXPECT_EQ(console.screen().rowText(3) + " ", text);
     EXPECT_EQ(console.screen().cursorX, 1 + static_cast<int>(text.size()));
     EXPECT_EQ(console.screen().cursorY, 3);
@@ -150,9 +150,9 @@ TEST(DrillProblem, ReadAnswer) {
         console::MemoryHost host(testCase.keys);
         console::Console console(host);
         for (std::size_t i = 0; i < testCase.answers.size(); ++i) {
-            std::int16_t answer = 0;
-            EXPECT_EQ(mathdrill::readAnswer(console, problem, answer), testCase.right[i]);
+            const std::int16_t answer = drill::readAnswer(console);
             EXPECT_EQ(answer, testCase.answers[i]);
+            EXPECT_EQ(answer == problem.expectedResult, testCase.right[i]);
         }
         // Nothing is written but the echo: one row per typed line.
         EXPECT_EQ(console.screen().cursorY, 1 + testCase.linesTyped);

@@ -1,5 +1,5 @@
 // The player record file: byte layouts, name checks, load, create, save and the balance.
-#include "mathdrill/player_record.h"
+#include "player_record/player_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -10,10 +10,10 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 
 #include "console/console.h"
 #include "console/cp437.h"
-#include "console/memory_host.h"
 #include "tests/mathdrill/drill_test_support.h"
 
 namespace {
@@ -22,36 +22,28 @@ using drill_test::Bytes;
 using drill_test::readFile;
 using drill_test::recordBytes;
 using drill_test::writeFile;
-using mathdrill::Language;
-using mathdrill::NameCheck;
-using mathdrill::PlayerFile;
+using player_record::FileResult;
+using player_record::NameCheck;
+using player_record::PlayerFile;
+
+// Nothing else holds the lock here.
+const std::function<void()> noWait = [] {};
 
 class PlayerRecordTest : public ::testing::Test {
 protected:
     drill_test::ScratchDirectory directory;
-    console::MemoryHost host;
-    console::Console console{host};
 };
-
-// Runs program on a fresh memory host; its exit code and report.
-std::pair<int, std::string> runOnMemoryHost(const std::function<void(console::Console&)>& program) {
-    console::MemoryHost host;
-    std::string report;
-    const int exitCode = console::runProgram(host, program, report);
-    return {exitCode, report};
-}
 
 TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Anna");
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna").done());
     const Bytes expected = {0x00, 0x00, 0x04, 'A', 'n', 'n', 'a', 0, 0, 0, 0, 0,
                             0,    0,    0,    0,   0,   0,   0,   0, 0, 0, 0};
     EXPECT_EQ(readFile("Anna"), expected);
-    EXPECT_EQ(console.screen().text(), "") << "no greeting for a new child";
 
     file.addExcellentResult();
     file.addExcellentResult();
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     Bytes saved = expected;
     saved[0] = 0x02;
     EXPECT_EQ(readFile("Anna"), saved);
@@ -59,7 +51,7 @@ TEST_F(PlayerRecordTest, FirstRunAsAnnaWritesTheRecordByteForByte) {
 
 TEST_F(PlayerRecordTest, TheFileIsNamedInUtf8AndTheRecordKeepsCodePage437) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Äiti"_cp);
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Äiti"_cp).done());
     const Bytes expected = {0x00, 0x00, 0x04, 0x8E, 'i', 't', 'i', 0, 0, 0, 0, 0,
                             0,    0,    0,    0,    0,   0,   0,   0, 0, 0, 0};
     EXPECT_EQ(readFile("\xC3\x84iti"), expected);
@@ -68,34 +60,15 @@ TEST_F(PlayerRecordTest, TheFileIsNamedInUtf8AndTheRecordKeepsCodePage437) {
 TEST_F(PlayerRecordTest, ALongNameNamesTheFileInFullAndStoresTwenty) {
     const std::string name = "Aleksandra Josefiina Virtanen";
     PlayerFile created;
-    mathdrill::createPlayerRecord(console, created, name);
+    EXPECT_TRUE(player_record::createPlayerRecord(created, name).done());
     Bytes expected = {0x00, 0x00, 20};
     for (char c : name.substr(0, 20)) expected.push_back(static_cast<unsigned char>(c));
     EXPECT_EQ(readFile(name), expected);
 
-    ASSERT_TRUE(mathdrill::playerFileExists(name));
+    ASSERT_TRUE(player_record::playerFileExists(name));
     PlayerFile loaded;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, loaded, name, Language::Finnish));
-    EXPECT_EQ(console.screen().rowText(1), "Aleksandra Josefiina, sinulla on jo: 0 hienoa tulosta!");
-}
-
-TEST_F(PlayerRecordTest, GreetingForAnnaWithSevenInBothLanguages) {
-    writeFile("Anna", recordBytes(7, "Anna"));
-    PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::English));
-    EXPECT_EQ(console.screen().text(),
-              "Anna, sinulla on jo: 7 hienoa tulosta!\n"
-              "\"PANKISSA\" on jo : 1.40 markkaa!!\n"
-              "Anna, You have already got: 7 fine results!\n"
-              "\"in \"BANK\" : 1.40 !!");
-}
-
-TEST_F(PlayerRecordTest, TheGreetingShowsTheStoredNameNotTheTypedOne) {
-    writeFile("anna", recordBytes(3, "ANNA"));
-    PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "anna", Language::English));
-    EXPECT_EQ(console.screen().rowText(1), "ANNA, You have already got: 3 fine results!");
+    ASSERT_TRUE(player_record::readPlayerRecord(loaded, name).done());
+    EXPECT_EQ(loaded.record.playerName(), "Aleksandra Josefiina");
 }
 
 TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
@@ -107,9 +80,9 @@ TEST_F(PlayerRecordTest, ALongerFileKeepsItsTailAndTheBytesBehindTheName) {
     writeFile("Anna", original);
 
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::loadPlayerRecord(console, file, "Anna", Language::Finnish));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
 
     Bytes expected = original;
     expected[0] = 8;
@@ -120,39 +93,98 @@ TEST_F(PlayerRecordTest, TwoDrillsOfOneChildAddTheirResults) {
     writeFile("Anna", recordBytes(7, "Anna"));
     PlayerFile first;
     PlayerFile second;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, first, "Anna"));
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, second, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(first, "Anna").done());
+    ASSERT_TRUE(player_record::readPlayerRecord(second, "Anna").done());
     first.addExcellentResult();
     first.addExcellentResult();
     second.addExcellentResult();
-    mathdrill::savePlayerRecord(console, first);
-    mathdrill::savePlayerRecord(console, second);
+    EXPECT_TRUE(player_record::savePlayerRecord(first, noWait).done());
+    EXPECT_TRUE(player_record::savePlayerRecord(second, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(10, "Anna"));
 }
 
-TEST_F(PlayerRecordTest, ASaveOverARecordDamagedMeanwhileWritesTheRunsRecord) {
+TEST_F(PlayerRecordTest, ASaveStoresTheEarningsOnceAndKeepsTheRecordItWrote) {
     writeFile("Anna", recordBytes(7, "Anna"));
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     file.addExcellentResult();
-    writeFile("Anna", Bytes(5, 0xEE));  // shorter than a record
-    mathdrill::savePlayerRecord(console, file);
+    ASSERT_TRUE(player_record::savePlayerRecord(file, noWait).done());
+    EXPECT_EQ(file.earned, 0);
+    EXPECT_EQ(file.excellentCount(), 8);
+    // Saved again with nothing new, the file stays as it is.
+    ASSERT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+}
 
+struct Replacement {
+    const char* what;
+    std::function<void()> replace;  // puts something else where Anna's record was
+};
+
+TEST_F(PlayerRecordTest, TheSaveWritesOnlyTheFileThatWasLoaded) {
+    const Bytes vocabulary(6233, 0x20);
     Bytes foreign(23, 0);  // a name length of 0: not a record
     foreign[0] = 40;
-    writeFile("Anna", foreign);
-    mathdrill::savePlayerRecord(console, file);
-    EXPECT_EQ(readFile("Anna"), recordBytes(8, "Anna"));
+    const std::vector<Replacement> replacements = {
+        {"a copied vocabulary", [&] {
+             writeFile("kopio", vocabulary);
+             std::filesystem::rename("kopio", "Anna");
+         }},
+        {"another child's record", [] {
+             writeFile("kopio", recordBytes(3, "Bert"));
+             std::filesystem::rename("kopio", "Anna");
+         }},
+        {"a FIFO", [] {
+             std::filesystem::remove("Anna");
+             ASSERT_EQ(::mkfifo("Anna", 0600), 0);
+         }},
+        {"a link to a record", [] {
+             writeFile("Bert", recordBytes(3, "Bert"));
+             std::filesystem::remove("Anna");
+             std::filesystem::create_symlink("Bert", "Anna");
+         }},
+        {"the same file cut short", [] { writeFile("Anna", Bytes(5, 0xEE)); }},
+        {"the same file with a foreign record", [&] { writeFile("Anna", foreign); }},
+    };
+    for (const Replacement& replacement : replacements) {
+        SCOPED_TRACE(replacement.what);
+        drill_test::ScratchDirectory scratch;
+        writeFile("Anna", recordBytes(7, "Anna"));
+        PlayerFile file;
+        ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
+        file.addExcellentResult();
+        replacement.replace();
+        // A FIFO is not read here: it would wait for a writer.
+        const bool regular =
+            std::filesystem::is_regular_file(std::filesystem::symlink_status("Anna"));
+        const auto before = regular ? readFile("Anna") : std::nullopt;
+        const auto bert = readFile("Bert");
+
+        EXPECT_EQ(player_record::savePlayerRecord(file, noWait).status,
+                  FileResult::Status::Replaced);
+        if (regular) {
+            EXPECT_EQ(readFile("Anna"), before);
+        }
+        EXPECT_EQ(readFile("Bert"), bert);
+        EXPECT_EQ(file.earned, 1) << "the result is not taken for stored";
+    }
+}
+
+TEST_F(PlayerRecordTest, ACreateFindsTheNameTakenAndLeavesThatFileAlone) {
+    writeFile("Anna", recordBytes(7, "Anna"));
+    PlayerFile file;
+    EXPECT_EQ(player_record::createPlayerRecord(file, "Anna").status, FileResult::Status::Taken);
+    EXPECT_EQ(readFile("Anna"), recordBytes(7, "Anna"));
+    EXPECT_EQ(file.fileName, "");
 }
 
 TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
     writeFile("Anna", recordBytes(32766, "Anna"));
     PlayerFile file;
-    ASSERT_TRUE(mathdrill::readPlayerRecord(console, file, "Anna"));
+    ASSERT_TRUE(player_record::readPlayerRecord(file, "Anna").done());
     for (int i = 0; i < 3; ++i) file.addExcellentResult();
     EXPECT_EQ(file.excellentCount(), 32767);
-    mathdrill::savePlayerRecord(console, file);
+    EXPECT_TRUE(player_record::savePlayerRecord(file, noWait).done());
     EXPECT_EQ(readFile("Anna"), recordBytes(32767, "Anna"));
 }
 
@@ -163,36 +195,14 @@ TEST(Balance, WrittenWithTwoDecimalsInFourColumnsNeverCut) {
         {32767, "6553.40"}, {-32768, "-6553.60"},
     };
     for (const auto& [count, text] : cases) {
-        EXPECT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), text) << count;
+        EXPECT_EQ(player_record::balanceText(static_cast<std::int16_t>(count)), text) << count;
     }
     // Whole pennies give what count ÷ 10 × 2 in floating point gives, for every count.
     for (int count = INT16_MIN; count <= INT16_MAX; ++count) {
         char expected[16];
         std::snprintf(expected, sizeof expected, "%4.2f", count / 10.0 * 2);
-        ASSERT_EQ(mathdrill::balanceText(static_cast<std::int16_t>(count)), expected) << count;
+        ASSERT_EQ(player_record::balanceText(static_cast<std::int16_t>(count)), expected) << count;
     }
-}
-
-TEST_F(PlayerRecordTest, BalanceBoxAtColumnSixtyRowTwo) {
-    PlayerFile file;
-    file.record.excellentCount = 50;
-    console.gotoXY(55, 2);
-    console.writeText(std::string(25, 'x'));
-    console.textColor(console::Red);
-    console.gotoXY(7, 9);
-    mathdrill::drawBalanceBox(console, file, Language::Finnish);
-    const std::string margin(54, ' ');
-    EXPECT_EQ(console.screen().rowText(2), margin + "xxxxx10.00 MARKKAA !    x");
-
-    file.record.excellentCount = 0;
-    mathdrill::drawBalanceBox(console, file, Language::English);
-    const console::Screen& screen = console.screen();
-    EXPECT_EQ(screen.rowText(2), margin + "xxxxx0.00 !" + std::string(13, ' ') + "x");
-    EXPECT_EQ(screen.cell(60, 2).foreground, console::Red);
-    EXPECT_EQ(screen.cell(78, 2).foreground, console::Red) << "blanked in the current colour";
-    EXPECT_EQ(screen.cell(79, 2).byte, 'x');
-    EXPECT_EQ(screen.cursorX, 7);
-    EXPECT_EQ(screen.cursorY, 9);
 }
 
 TEST_F(PlayerRecordTest, NameChecks) {
@@ -205,6 +215,13 @@ TEST_F(PlayerRecordTest, NameChecks) {
     longName[2] = 21;
     writeFile("pitka", longName);
     writeFile("lyhyt", Bytes(5, 4));
+    writeFile("ohjaus", recordBytes(1, "An\x0A" "a"));  // a control character in the name
+    writeFile("poisto", recordBytes(1, "Ann\x7F"));
+    writeFile("miinus", recordBytes(-1, "Anna"));
+    Bytes behind = recordBytes(1, "Anna");  // behind the name's length anything goes
+    behind[7] = 0x01;
+    behind[22] = 0x7F;
+    writeFile("perassa", behind);
 
     const char aUmlaut = "ä"_cp[0];
     const std::vector<std::pair<std::string, NameCheck>> cases = {
@@ -227,9 +244,13 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"linkki", NameCheck::NotRegularFile},
         {"sanat", NameCheck::NotARecord},
         {"pitka", NameCheck::NotARecord},
+        {"ohjaus", NameCheck::NotARecord},
+        {"poisto", NameCheck::NotARecord},
+        {"miinus", NameCheck::NotARecord},
+        {"perassa", NameCheck::Usable},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(mathdrill::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
+        EXPECT_EQ(player_record::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
     }
 }
 
@@ -237,29 +258,28 @@ TEST_F(PlayerRecordTest, PlayerFileExists) {
     std::filesystem::create_directory("kansio");
     ASSERT_EQ(::mkfifo("putki", 0600), 0);
     writeFile("Anna", recordBytes(7, "Anna"));
-    EXPECT_TRUE(mathdrill::playerFileExists("Anna"));
-    EXPECT_FALSE(mathdrill::playerFileExists(""));
-    EXPECT_FALSE(mathdrill::playerFileExists("Uusi"));
-    EXPECT_FALSE(mathdrill::playerFileExists("kansio"));
-    EXPECT_FALSE(mathdrill::playerFileExists("putki"));
+    EXPECT_TRUE(player_record::playerFileExists("Anna"));
+    EXPECT_FALSE(player_record::playerFileExists(""));
+    EXPECT_FALSE(player_record::playerFileExists("Uusi"));
+    EXPECT_FALSE(player_record::playerFileExists("kansio"));
+    EXPECT_FALSE(player_record::playerFileExists("putki"));
     EXPECT_FALSE(drill_test::exists("Uusi"));
 }
 
-TEST_F(PlayerRecordTest, AFileShorterThanARecordEndsTheRunWithError100AndStaysAsItWas) {
+TEST_F(PlayerRecordTest, AFileShorterThanARecordFailsWithError100AndStaysAsItWas) {
     for (const Bytes& contents : {Bytes{}, Bytes(22, 0x01)}) {
         writeFile("Anna", contents);
-        ASSERT_TRUE(mathdrill::playerFileExists("Anna"));
-        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
-            PlayerFile file;
-            (void)mathdrill::loadPlayerRecord(c, file, "Anna", Language::Finnish);
-        });
-        EXPECT_EQ(exitCode, 100);
-        EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
+        ASSERT_TRUE(player_record::playerFileExists("Anna"));
+        PlayerFile file;
+        const FileResult result = player_record::readPlayerRecord(file, "Anna");
+        EXPECT_TRUE(result.failed());
+        EXPECT_EQ(result.errorNumber, 100);
+        EXPECT_EQ(file.fileName, "") << "nothing is bound";
         EXPECT_EQ(readFile("Anna"), contents);
     }
 }
 
-TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
+TEST_F(PlayerRecordTest, ACreateThatCannotBeWrittenLeavesNoFileAndGivesError101) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -267,11 +287,9 @@ TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{10, 10};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const auto [exitCode, report] = runOnMemoryHost([](console::Console& c) {
-            PlayerFile file;
-            mathdrill::createPlayerRecord(c, file, "Anna");
-        });
-        ::_exit(report.starts_with("Runtime error 101 at ") ? exitCode : 1);
+        PlayerFile file;
+        const FileResult result = player_record::createPlayerRecord(file, "Anna");
+        ::_exit(result.failed() ? result.errorNumber : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -282,12 +300,55 @@ TEST_F(PlayerRecordTest, AFailedCreateRemovesTheFileItMadeAndReportsError101) {
 
 TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     PlayerFile file;
-    mathdrill::createPlayerRecord(console, file, "Anna");
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna").done());
     std::filesystem::remove("Anna");
-    const auto [exitCode, report] =
-        runOnMemoryHost([&file](console::Console& c) { mathdrill::savePlayerRecord(c, file); });
-    EXPECT_EQ(exitCode, console::ErrorFileNotFound);
+    const FileResult result = player_record::savePlayerRecord(file, noWait);
+    EXPECT_TRUE(result.failed());
+    EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
+}
+
+TEST_F(PlayerRecordTest, TheListShowsTheRecordsOfTheFolderInAlignedColumns) {
+    writeFile("Bert", recordBytes(50, "Bert"));
+    writeFile("Anna", recordBytes(7, "Anna"));
+    writeFile("\xC3\x84iti", recordBytes(0, "\x8Eiti"));
+    writeFile("sanat", Bytes(6233, 0x20));
+    writeFile("lyhyt", Bytes(5, 4));
+    writeFile("miinus", recordBytes(-1, "Anna"));
+    std::filesystem::create_directory("kansio");
+    std::filesystem::create_symlink("Anna", "linkki");
+    ASSERT_EQ(::mkfifo("putki", 0600), 0);
+
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(player_record::listPlayerRecords(out, err), 0);
+    EXPECT_EQ(out.str(),
+              "Anna   7   1.40 mk\n"
+              "Bert  50  10.00 mk\n"
+              "\xC3\x84iti   0   0.00 mk\n");
+    EXPECT_EQ(err.str(), "");
+}
+
+TEST_F(PlayerRecordTest, AFolderThatCannotBeReadIsSaidAndGivesExitCode1) {
+    const std::string folder = std::filesystem::current_path().string();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Searchable but not readable, also for root once it has become nobody.
+        ::chmod(".", 0311);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+        std::ostringstream out;
+        std::ostringstream err;
+        const int exitCode = player_record::listPlayerRecords(out, err);
+        const bool said = err.str().ends_with(": cannot read '.' in " + folder +
+                                              ": Permission denied\n");
+        ::_exit(exitCode == 1 && out.str().empty() && said ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(".", 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// The drills' common dialogue: the sets of five, their rating, the question and the farewell.
+#include "drill/drill.h"
+
+#include "drill/tunes.h"
+
+namespace drill {
+namespace {
+
+void runSet(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
+    const DrillTexts& texts = state.texts();
+    console.textColor(console::Yellow);
+    for (int problemNumber = 1; problemNumber <= ProblemsPerSet; ++problemNumber) {
+        state.problem = generate(console);
+        state.answer = readAnswer(console);
+        if (state.answer == state.problem.expectedResult) {
+            console.writeLine(texts.correct);
+            console.playTune(RightTune);
+            ++state.rightAnswers;
+        } else {
+            console.writeText(texts.wrong);
+            console.writeText(int{state.problem.expectedResult});
+            console.writeLine();
+            console.playTune(WrongTune);
+        }
+        drawBalanceBox(console, state);
+    }
+    console.writeLine();
+    console.writeText(texts.resultBefore);
+    console.writeText(state.rightAnswers);
+    console.writeLine(texts.resultAfter);
+    // Drops what is left of the last answer's line, its line end at least.
+    console.skipLine();
+}
+
+void writeBankReport(console::Console& console, const DrillState& state, std::int16_t count) {
+    const DrillTexts& texts = state.texts();
+    console.textColor(console::LightRed);
+    console.writeLine();
+    if (!texts.bankReward.empty()) console.writeLine(texts.bankReward);
+    console.writeText(texts.bankBefore);
+    console.writeText(player_record::balanceText(count));
+    console.writeLine(texts.bankAfter);
+}
+
+// The rating's text; an excellent set adds to the record, and every fifth one brings the
+// bank report. False when the excellent result could not be stored.
+bool writeRating(console::Console& console, DrillState& state) {
+    const DrillTexts& texts = state.texts();
+    switch (rateSet(state.rightAnswers)) {
+        case SetRating::PracticeHarder:
+            console.writeText(texts.practiceHarder);
+            return true;
+        case SetRating::BeginToLearn:
+            console.textColor(console::Yellow);
+            console.writeText(texts.beginToLearn);
+            return true;
+        case SetRating::Excellent:
+            break;
+    }
+    const bool boxAfterRating = state.edition->boxAfterRating;
+    console.textColor(console::Red);
+    state.player.addExcellentResult();
+    const bool stored = saveRecord(console, state);
+    const std::int16_t count = state.player.excellentCount();
+    console.writeText(texts.excellentBefore);
+    console.writeText(int{count});
+    if (boxAfterRating) {
+        console.writeText(texts.excellentAfter);
+    } else {
+        console.writeLine(texts.excellentAfter);
+    }
+    if (count % 5 == 0) writeBankReport(console, state, count);
+    if (boxAfterRating) drawBalanceBox(console, state);
+    return stored;
+}
+
+// Asks until the character read is one the edition takes; each refused character of the
+// typed line, its CR and LF included, asks once more.
+void askAgain(console::Console& console, DrillState& state) {
+    do {
+        console.writeLine(state.texts().tryAgain);
+        state.again = console.readChar();
+    } while (state.edition->againAnswers.find(state.again) == std::string_view::npos);
+}
+
+}  // namespace
+
+SetRating rateSet(int rightAnswers) {
+    if (rightAnswers <= 1) return SetRating::PracticeHarder;
+    if (rightAnswers <= 3) return SetRating::BeginToLearn;
+    return SetRating::Excellent;
+}
+
+const DrillTexts& DrillState::texts() const {
+    if (language == Language::English && edition->english != nullptr) return *edition->english;
+    return *edition->finnish;
+}
+
+bool DrillState::wantsAnotherSet() const {
+    return edition->yesAnswers.find(again) != std::string_view::npos;
+}
+
+bool isUsableName(std::string_view name) {
+    // A name of blanks alone makes a file that a parent can neither see nor back up.
+    if (name.find_first_not_of(' ') == std::string_view::npos) return false;
+    return player_record::checkPlayerName(name) == player_record::NameCheck::Usable;
+}
+
+void guard(console::Console& console, const player_record::FileResult& result,
+           console::CallSite where) {
+    if (!result.failed()) return;
+    if (result.detail.empty()) console.runtimeError(result.errorNumber, where);
+    console.runtimeError(result.errorNumber, result.detail, where);
+}
+
+bool readRecord(console::Console& console, DrillState& state) {
+    const player_record::FileResult result =
+        player_record::readPlayerRecord(state.player, state.nameBuffer);
+    guard(console, result);
+    return result.done();
+}
+
+RecordOpening openRecord(console::Console& console, DrillState& state) {
+    if (!player_record::playerFileExists(state.nameBuffer)) {
+        const player_record::FileResult created =
+            player_record::createPlayerRecord(state.player, state.nameBuffer);
+        guard(console, created);
+        if (created.done()) return RecordOpening::Created;
+        // Taken: another drill of this child made the record a moment ago; that one is read.
+    }
+    return readRecord(console, state) ? RecordOpening::Loaded : RecordOpening::NotARecord;
+}
+
+bool saveRecord(console::Console& console, DrillState& state) {
+    if (state.recordLost) return false;
+    // Ctrl-C, a hang-up or SIGTERM ends the wait for another drill's lock at once.
+    const player_record::FileResult saved = player_record::savePlayerRecord(
+        state.player, [&console] { console.delayMs(20); });
+    guard(console, saved);
+    state.recordLost = !saved.done();
+    return saved.done();
+}
+
+void writeGreeting(console::Console& console, const DrillState& state) {
+    const DrillTexts& texts = state.texts();
+    const std::int16_t count = state.player.excellentCount();
+    console.writeText(state.player.record.playerName());
+    console.writeText(texts.greetingCountBefore);
+    console.writeText(int{count});
+    console.writeLine(texts.greetingCountAfter);
+    console.writeText(texts.greetingBalanceBefore);
+    console.writeText(player_record::balanceText(count));
+    console.writeLine(texts.greetingBalanceAfter);
+}
+
+void drawBalanceBox(console::Console& console, const DrillState& state) {
+    const int column = console.whereX();
+    const int row = console.whereY();
+    console.gotoXY(60, 2);
+    console.writeText(std::string(19, ' '));
+    console.gotoXY(60, 2);
+    console.writeText(player_record::balanceText(state.player.excellentCount()));
+    console.writeText(state.texts().balanceBoxAfter);
+    console.gotoXY(column, row);
+}
+
+void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
+    while (state.wantsAnotherSet()) {
+        runSet(console, state, generate);
+        const bool stored = writeRating(console, state);
+        // It ends the rating text, or gives an empty line after a bank report.
+        console.writeLine();
+        if (!stored) console.writeLine(state.texts().saveRefused);
+        if (state.edition->boxAfterRating) drawBalanceBox(console, state);
+        askAgain(console, state);
+        if (!state.wantsAnotherSet()) break;
+        state.rightAnswers = 0;
+        console.playTune(AgainTune);
+    }
+}
+
+void sayFarewell(console::Console& console, DrillState& state) {
+    for (const std::string_view line : state.texts().farewell) console.writeLine(line);
+    console.playTune(FarewellTune);
+    // Every excellent result was stored when it was rated; only one whose save found the
+    // file replaced is left, and that file is not written.
+    if (state.player.earned > 0 && !state.recordLost && !saveRecord(console, state)) {
+        console.writeLine(state.texts().saveRefused);
+    }
+}
+
+}  // namespace drill

@@ -1,0 +1,93 @@
+// The drills' common dialogue: the record's screens, the set loop, the rating and the farewell.
+// Each edition brings its texts, its generator and its own start, name and level steps.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "console/console.h"
+#include "console/language.h"
+#include "drill/problem.h"
+#include "drill/texts.h"
+#include "player_record/player_record.h"
+
+namespace drill {
+
+using Language = console::Language;
+
+inline constexpr int ProblemsPerSet = 5;
+
+enum class SetRating { PracticeHarder, BeginToLearn, Excellent };
+// The rating of a set of five by its right answers: 0 or 1, 2 or 3, 4 or 5.
+SetRating rateSet(int rightAnswers);
+
+// What sets one edition's dialogue apart from the other's.
+struct Edition {
+    const DrillTexts* finnish;
+    const DrillTexts* english;       // nullptr for an edition in Finnish alone
+    std::string_view againAnswers;   // the letters the try-again question takes
+    std::string_view yesAnswers;     // those of them that start another set
+    // mathdrill-fi leaves the excellent rating's last text open, redraws the box behind the
+    // rating and again after its line end.
+    bool boxAfterRating;
+};
+
+// Draws the next problem and writes it at the cursor, with no line end.
+using ProblemGenerator = std::function<Problem(console::Console&)>;
+
+// One child's run.
+struct DrillState {
+    explicit DrillState(const Edition& drillEdition) : edition(&drillEdition) {}
+
+    const Edition* edition;
+    Language language = Language::Finnish;
+    std::string nameBuffer;
+    player_record::PlayerFile player;
+    int rightAnswers = 0;
+    Problem problem;
+    std::int16_t answer = 0;
+    char again = 'k';
+    // The record's file was found replaced at a save: the child has been told, and nothing
+    // more is written.
+    bool recordLost = false;
+
+    const DrillTexts& texts() const;
+    bool wantsAnotherSet() const;
+};
+
+// Whether the typed name may name a record: one that checkPlayerName takes, and not only
+// blanks. The empty name is left to the caller, which asks again without a word.
+bool isUsableName(std::string_view name);
+
+enum class RecordOpening { Created, Loaded, NotARecord };
+// Makes a new record for the name buffer when it names no file, or reads the existing one;
+// NotARecord when the file turns out to be something else. A failed file step ends the
+// program with the run-time error report.
+RecordOpening openRecord(console::Console& console, DrillState& state);
+// Reads the existing record of the name buffer; false when the file is no record after all.
+bool readRecord(console::Console& console, DrillState& state);
+
+// Adds the results not yet stored to the record's file. True when they are stored; false,
+// with nothing written, when the file was replaced (the child is then told by the caller).
+bool saveRecord(console::Console& console, DrillState& state);
+
+// The two greeting lines for a loaded record: its stored name, count and balance.
+void writeGreeting(console::Console& console, const DrillState& state);
+// Redraws the balance at column 60, row 2 in the current colour and puts the cursor back.
+void drawBalanceBox(console::Console& console, const DrillState& state);
+
+// Runs sets of five with generate while the again character asks for one: each set, its
+// rating and the try-again question. An excellent set is stored as soon as it is rated, so
+// that a run cut short keeps it.
+void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate);
+
+// The farewell lines and tune, then whatever is not stored yet saved.
+void sayFarewell(console::Console& console, DrillState& state);
+
+// Ends the program with the run-time error report when result failed, named after where.
+void guard(console::Console& console, const player_record::FileResult& result,
+           console::CallSite where = console::CallSite::current());
+
+}  // namespace drill
