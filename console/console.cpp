@@ -85,26 +85,6 @@ std::string runtimeErrorReport(int number, unsigned segment, unsigned offset) {
 
 }  // namespace
 
-int errorNumberFromErrno(int errnoValue) {
-    switch (errnoValue) {
-        case ENOENT:
-            return ErrorFileNotFound;
-        case ENOTDIR:
-        case ENAMETOOLONG:
-        case ELOOP:
-            return ErrorPathNotFound;
-        case EMFILE:
-        case ENFILE:
-            return ErrorTooManyOpenFiles;
-        case ENOSPC:
-        case EFBIG:
-        case EDQUOT:
-            return ErrorShortWrite;
-        default:
-            return ErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EEXIST, the rest
-    }
-}
-
 // The console's parts, and the one place that turns the host's stop requests into ends.
 struct Console::State final : ProgramStop {
     explicit State(Host& h)

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/cp437.h"
+#include "console/error_numbers.h"
 #include "console/host.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
@@ -26,18 +27,6 @@ inline constexpr int ExitBreak = 255;   // Ctrl-C
 inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
 inline constexpr int ExitTerminate = 143;  // SIGTERM; another ending signal gives 128 + its number
 inline constexpr int ExitNoTerminal = 1;  // no controlling terminal, or a dumb one
-
-// Run-time error numbers of guarded operations.
-inline constexpr int ErrorFileNotFound = 2;
-inline constexpr int ErrorPathNotFound = 3;
-inline constexpr int ErrorTooManyOpenFiles = 4;
-inline constexpr int ErrorAccessDenied = 5;
-inline constexpr int ErrorShortRead = 100;
-inline constexpr int ErrorShortWrite = 101;
-inline constexpr int ErrorBadNumber = 106;
-
-// Maps an errno value of a failed open, create or close onto the run-time error number.
-int errorNumberFromErrno(int errnoValue);
 
 // The place in the source that raised a run-time error: its file and line. Taken as a
 // default argument, it names the caller.

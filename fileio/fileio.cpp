@@ -73,14 +73,6 @@ std::string printableName(std::string_view name) {
     return shown;
 }
 
-std::string currentDirectory() {
-    char* path = ::getcwd(nullptr, 0);
-    if (!path) return ".";
-    std::string directory = path;
-    std::free(path);
-    return directory;
-}
-
 std::uint64_t randomNumber() {
     std::uint64_t number = 0;
     if (::getrandom(&number, sizeof number, GRND_NONBLOCK) == sizeof number) return number;
@@ -178,6 +170,14 @@ Status syncDirectory(int directory, std::string_view name) {
 }
 
 }  // namespace
+
+std::string currentDirectory() {
+    char* path = ::getcwd(nullptr, 0);
+    if (!path) return ".";
+    std::string directory = path;
+    std::free(path);
+    return directory;
+}
 
 int errorNumberFromErrno(int errnoValue) {
     switch (errnoValue) {

@@ -12,19 +12,24 @@
 
 #include <sys/types.h>
 
+#include "console/error_numbers.h"
+
 namespace fileio {
 
 // Run-time error numbers, as the programs report them and exit with.
-inline constexpr int ErrorFileNotFound = 2;
-inline constexpr int ErrorPathNotFound = 3;
-inline constexpr int ErrorTooManyOpenFiles = 4;
-inline constexpr int ErrorAccessDenied = 5;
-inline constexpr int ErrorShortRead = 100;
-inline constexpr int ErrorShortWrite = 101;
+using console::ErrorAccessDenied;
+using console::ErrorFileNotFound;
+using console::ErrorPathNotFound;
+using console::ErrorShortRead;
+using console::ErrorShortWrite;
+using console::ErrorTooManyOpenFiles;
 
 // Maps an errno value of a failed open, create, close, lock, rename or link onto the
 // run-time error number (a full disk or a file-size limit is 101, a short write).
 int errorNumberFromErrno(int errnoValue);
+
+// The absolute path of the current directory, or "." when it cannot be told.
+std::string currentDirectory();
 
 // The file step that failed; it gives the verb of the message.
 enum class Step { Open, Create, Read, Write, Close, Lock, Rename, Link };

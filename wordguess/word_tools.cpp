@@ -2,6 +2,8 @@
 // word entry, and every word is read and written as UTF-8.
 #include "wordguess/word_tools.h"
 
+#include "fileio/fileio.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
@@ -23,14 +25,6 @@ namespace {
 
 constexpr std::string_view Program = "wordguess: ";
 
-std::string currentDirectory() {
-    char* path = ::getcwd(nullptr, 0);
-    if (!path) return ".";
-    std::string directory = path;
-    std::free(path);
-    return directory;
-}
-
 // Says on err why a file operation did not get done; true when it did.
 bool reportFileResult(const FileResult& result, std::ostream& err) {
     if (result.failed()) {
@@ -38,7 +32,7 @@ bool reportFileResult(const FileResult& result, std::ostream& err) {
         return false;
     }
     if (result.damaged()) {
-        err << Program << "the word file '" << VocabularyFileName << "' in " << currentDirectory()
+        err << Program << "the word file '" << VocabularyFileName << "' in " << fileio::currentDirectory()
             << " is damaged; it was left as it is\n";
         return false;
     }
@@ -47,7 +41,7 @@ bool reportFileResult(const FileResult& result, std::ostream& err) {
 
 void reportMissing(std::ostream& err) {
     err << Program << "there is no word file '" << VocabularyFileName << "' in "
-        << currentDirectory() << '\n';
+        << fileio::currentDirectory() << '\n';
 }
 
 // A character as a person can tell it apart: the character itself and its code point,

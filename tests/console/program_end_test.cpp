@@ -292,17 +292,5 @@ TEST(Random, EachReseedStartsAnotherSequence) {
     for (int i = 0; i < 100; ++i) ASSERT_EQ(a.next(), b.next()) << "the same seed repeats";
 }
 
-TEST(ErrorNumbers, ErrnoValuesMapOntoRuntimeErrorNumbers) {
-    const std::pair<int, int> cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},
-        {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {EISDIR, 5},
-        {ETXTBSY, 5}, {EEXIST, 5},  {ENOSPC, 101},     {EFBIG, 101}, {EDQUOT, 101},
-        {EIO, 5},     {0, 5},
-    };
-    for (const auto& [errnoValue, number] : cases) {
-        EXPECT_EQ(errorNumberFromErrno(errnoValue), number) << errnoValue;
-    }
-}
-
 }  // namespace
 }  // namespace console

@@ -13,6 +13,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -118,6 +119,18 @@ TEST(FileName, OnlyNamesThatStayInTheDirectoryArePlain) {
          {std::string_view(""), std::string_view("."), std::string_view(".."),
           std::string_view("a/b"), std::string_view("/etc"), std::string_view("a\0b", 3)}) {
         EXPECT_FALSE(fileio::isPlainFileName(name)) << name;
+    }
+}
+
+TEST(ErrorNumbers, ErrnoValuesMapOntoRuntimeErrorNumbers) {
+    const std::pair<int, int> cases[] = {
+        {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},
+        {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {EISDIR, 5},
+        {ETXTBSY, 5}, {EEXIST, 5},  {ENOSPC, 101},     {EFBIG, 101}, {EDQUOT, 101},
+        {EIO, 5},     {0, 5},
+    };
+    for (const auto& [errnoValue, number] : cases) {
+        EXPECT_EQ(fileio::errorNumberFromErrno(errnoValue), number) << errnoValue;
     }
 }
 

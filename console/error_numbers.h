@@ -1,0 +1,17 @@
+// The run-time error numbers that end a program: the report's number and the exit code.
+#pragma once
+
+namespace console {
+
+// File steps (the operating system's numbers for a failed open, create or close).
+inline constexpr int ErrorFileNotFound = 2;
+inline constexpr int ErrorPathNotFound = 3;
+inline constexpr int ErrorTooManyOpenFiles = 4;
+inline constexpr int ErrorAccessDenied = 5;
+// A record read that found fewer bytes than a record, and a short record write.
+inline constexpr int ErrorShortRead = 100;
+inline constexpr int ErrorShortWrite = 101;
+// A guarded number read that found no number.
+inline constexpr int ErrorBadNumber = 106;
+
+}  // namespace console
