@@ -58,12 +58,12 @@ console::Screen busyScreen() {
     constexpr int Colors[] = {console::LightGrey, console::Yellow, console::LightRed, console::Red};
     const std::string_view text = "ÄITI SÖI JÄÄTELÖÄ 12 + 7 = 19 "_cp;
     std::size_t position = 0;
-    int colour = 0;
+    int color = 0;
     for (int y = 1; y <= console::ScreenHeight; ++y) {
         for (int x = 1; x <= console::ScreenWidth; ++x) {
             const char byte = text[position++ % text.size()];
-            if (byte == ' ') colour = (colour + 1) % 4;
-            screen.cell(x, y) = console::Cell{byte, Colors[colour], console::DefaultColor};
+            if (byte == ' ') color = (color + 1) % 4;
+            screen.cell(x, y) = console::Cell{byte, Colors[color], console::DefaultColor};
         }
     }
     screen.cursorX = 12;

@@ -33,9 +33,6 @@ using test_support::DefaultColor;
 using test_support::OtherColor;
 using test_support::Rgb;
 using test_support::TerminalColors;
-// The older spellings, kept for the tests that use them.
-inline constexpr int DefaultColour = DefaultColor;
-inline constexpr int OtherColour = OtherColor;
 
 struct Options {
     std::vector<std::string> args;           // after the program's own name

@@ -77,7 +77,7 @@ TEST_F(FinnishDrillTest, AWholeRunOfANewChild) {
     const std::string right = "<problem>\nOIKEIN !!\n" + box;
     const std::string wrong = "<problem>\nVÄÄRIN,oikea vastaus on <n>\n" + box;
     const std::string boxAfter = Blanks + "0.20 MARKKAA !";
-    EXPECT_EQ(drill_test::withProblemsHidden(drill_test::colouredTranscript(host)),
+    EXPECT_EQ(drill_test::withProblemsHidden(drill_test::coloredTranscript(host)),
               "\f{7}\n\n\n{12}anna NIMESI\nAnna\n\n"
               "{14}SAAT VIISI LASKUTEHTÄVÄÄ ,\n\n" +
                   right + right + wrong + right + right +
@@ -112,7 +112,7 @@ TEST_F(FinnishDrillTest, AnExistingChildIsGreetedAndTheLineEndIsDropped) {
     ChildHost host;
     host.keys("Anna\r").rightSet(3).keys("e\r");
     EXPECT_EQ(run(host), 0);
-    const std::string text = drill_test::withProblemsHidden(drill_test::colouredTranscript(host));
+    const std::string text = drill_test::withProblemsHidden(drill_test::coloredTranscript(host));
     EXPECT_NE(text.find("{12}anna NIMESI\nAnna\n\n"
                         "Anna, sinulla on jo: 7 hienoa tulosta!\n"
                         "\"PANKISSA\" on jo : 1.40 markkaa!!\n"
@@ -132,7 +132,7 @@ TEST_F(FinnishDrillTest, TheBoxIsRedrawnTwiceAfterTheRatingAndTheBankReport) {
     host.keys("Anna\r").rightSet(4).keys("e\r");
     EXPECT_EQ(run(host), 0);
     const std::string box = Blanks + "2.00 MARKKAA !";
-    const std::string text = drill_test::colouredTranscript(host);
+    const std::string text = drill_test::coloredTranscript(host);
     EXPECT_NE(text.find("{4}OLET MESTARI...erinomaisia tuloksia on jo 10kappaletta!"
                         "{12}\njokaisesta kiitettävästä tuloksesta on luvassa 20 pennin palkkio!\n"
                         "SINULLA on jo hankittuna: 2.00 markkaa !\n" +

@@ -45,7 +45,7 @@ protected:
         return exitCode;
     }
     std::string transcript() const {
-        return drill_test::withProblemsHidden(drill_test::colouredTranscript(host));
+        return drill_test::withProblemsHidden(drill_test::coloredTranscript(host));
     }
 
     drill_test::ScratchDirectory directory;
@@ -158,7 +158,7 @@ TEST_F(DrillDialogueTest, EveryFifthExcellentResultBringsTheBankReport) {
         child.keys("Anna\r").keys("3\r").rightSet(5).keys("n\r");
         std::string report;
         EXPECT_EQ(console::runProgram(child, mathdrill::runDrill, report), 0);
-        const std::string text = drill_test::colouredTranscript(child);
+        const std::string text = drill_test::coloredTranscript(child);
         EXPECT_NE(text.find(bank.expected), std::string::npos) << text;
         EXPECT_EQ(readFile("Anna"), recordBytes(bank.countBefore + 1, "Anna"));
     }

@@ -59,7 +59,6 @@ private:
 
 using test_support::coloredTranscript;
 // The older spelling, kept for the tests that use it.
-inline std::string colouredTranscript(const console::MemoryHost& host) { return coloredTranscript(host); }
 // The same with every problem and its typed answer ("+2+3=? 5") replaced by "<problem>" and
 // the number of every correction by "<n>".
 std::string withProblemsHidden(std::string text);
