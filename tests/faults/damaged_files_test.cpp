@@ -19,7 +19,7 @@ namespace {
 using harness::PtySession;
 
 constexpr std::string_view Refusal = "tällä nimellä ei voi pelata, keksi toinen nimi!";
-constexpr std::string_view Damaged = "sanatiedosto on rikki...en voi käyttää sitä!";
+constexpr std::string_view DamagedMessage = "sanatiedosto on rikki...en voi käyttää sitä!";
 constexpr std::string_view NoFile = "ei löydy sanatiedostoa...en voi arpoa sanoja!";
 
 std::string randomBytes(std::size_t size, unsigned seed) {
@@ -165,7 +165,7 @@ TEST_P(DamagedRecord, HasAClearOutcomeAndIsLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedRecord, ::testing::ValuesIn(recordCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 TEST(DamagedRecordFile, ALongRecordKeepsItsTailAndItsBytesBehindTheName) {
     Directory directory;
@@ -258,12 +258,12 @@ TEST_P(DamagedVocabulary, HasAClearOutcomeAndIsLeftAsItWas) {
     waitForMainMenu(game);
     typeAndCount(game, "P", "\"L\"= paluu alkuvalikkoon", 1);
     typeAndCount(game, "A", "\"L\"= paluu alkuvalikkoon", 2);
-    EXPECT_EQ(countOnScreen(game, damaged ? Damaged : NoFile), 1) << game.screenText();
+    EXPECT_EQ(countOnScreen(game, damaged ? DamagedMessage : NoFile), 1) << game.screenText();
     game.type("L\r");
     waitForMainMenu(game);
     game.type("L\r");
     if (damaged) {
-        waitFor(game, Damaged);
+        waitFor(game, DamagedMessage);
         waitFor(game, "paina Enteriä");
         game.type("\r");
         waitForMainMenu(game);
@@ -277,7 +277,7 @@ TEST_P(DamagedVocabulary, HasAClearOutcomeAndIsLeftAsItWas) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DamagedVocabulary, ::testing::ValuesIn(vocabularyCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 // Word entry with one word and the end word, then the farewell.
 void addWordAndQuit(PtySession& game, const std::string& word) {

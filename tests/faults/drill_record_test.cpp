@@ -240,9 +240,9 @@ TEST_P(KilledDrill, EveryRunLeavesNoFileOrASoundOneWithWhatTheScreenShowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drills, EachDrill, ::testing::Values("mathdrill", "mathdrill-fi"),
-                         [](const auto& info) { return info.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
+                         [](const auto& drillInfo) { return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
 INSTANTIATE_TEST_SUITE_P(Drills, KilledDrill, ::testing::Values("mathdrill", "mathdrill-fi"),
-                         [](const auto& info) { return info.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
+                         [](const auto& drillInfo) { return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
 
 }  // namespace
 }  // namespace faults

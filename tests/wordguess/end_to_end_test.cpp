@@ -63,7 +63,8 @@ void guessUntilSolved(PtySession& session,
                       const std::vector<std::pair<std::string, std::string>>& guessesAndMasks) {
     for (const auto& [guess, mask] : guessesAndMasks) {
         session.type(guess + "\r");
-        ASSERT_TRUE(session.waitUntil([&, mask = mask] { return rowShowing(session, mask) != 0; }))
+        const std::string& wanted = mask;
+        ASSERT_TRUE(session.waitUntil([&] { return rowShowing(session, wanted) != 0; }))
             << "after " << guess << ":\n"
             << session.screenText();
     }
