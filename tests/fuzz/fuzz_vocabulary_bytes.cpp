@@ -7,6 +7,7 @@
 // vocabulary finds its words and takes a new one; the save merges it into the record the
 // file holds, which is one 6233-byte record with the old words and the new one, and reading
 // and merging that again changes nothing.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -26,6 +27,17 @@ using wordguess::MaxWordLength;
 using wordguess::MaxWords;
 using wordguess::Vocabulary;
 using wordguess::VocabularyRecordSize;
+
+// A record's bytes on the stack: a 6 KiB string for every look would cost an allocation
+// each, which under the sanitizers is most of an input's time.
+class Bytes {
+public:
+    explicit Bytes(const Vocabulary& vocabulary) : bytes_(wordguess::toBytes(vocabulary)) {}
+    std::string_view view() const { return {bytes_.data(), bytes_.size()}; }
+
+private:
+    std::array<char, VocabularyRecordSize> bytes_;
+};
 
 std::optional<Vocabulary> recordOf(std::string_view bytes) {
     return wordguess::soundRecordFromBytes(std::span<const char>(bytes.data(), bytes.size()));
@@ -48,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string contents = fileFromInput({data, size});
     const std::optional<Vocabulary> fromFile = recordOf(contents);
     const bool wholeRecord = contents.size() >= VocabularyRecordSize;
-    const std::string record = wholeRecord ? contents.substr(0, VocabularyRecordSize) : "";
+    const std::string_view record =
+        wholeRecord ? std::string_view(contents).substr(0, VocabularyRecordSize) : "";
     if (contents.empty()) {
         require(!fromFile, "an empty file holds no record");
-        require(bytesOf(wordguess::emptyVocabulary()) == blankRecord(),
+        require(Bytes(wordguess::emptyVocabulary()).view() == blankRecord(),
                 "an empty file loads as a vocabulary without words");
         // Nothing more to learn: the save of an empty file writes memory as it stands.
         return 0;
@@ -60,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!fromFile, "a short file, a bad count or a long word is damaged");
         return 0;
     }
-    require(fromFile && bytesOf(*fromFile) == record, "a sound record is its first 6233 bytes");
+    require(fromFile && Bytes(*fromFile).view() == record, "a sound record is its first 6233 bytes");
     require(wordguess::isSoundRecord(*fromFile), "a record read from a file is sound");
 
     Vocabulary vocabulary = *fromFile;
@@ -82,13 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(added || count == MaxWords || wordguess::containsWord(vocabulary, AddedWord),
             "a new word finds room below 200 words");
     const Vocabulary saved = savedRecord(contents, vocabulary, count + 1);
-    const std::string savedBytes = bytesOf(saved);
+    const Bytes savedRecordBytes(saved);
+    const std::string_view savedBytes = savedRecordBytes.view();
     checkSavedRecord(record, savedBytes, added);
 
     // Read back and saved with nothing added, the record stays byte for byte the same.
     const std::optional<Vocabulary> again = recordOf(savedBytes);
-    require(again && bytesOf(*again) == savedBytes, "a saved vocabulary reads back");
-    require(bytesOf(savedRecord(savedBytes, *again, again->wordCount() + 1)) == savedBytes,
+    require(again && Bytes(*again).view() == savedBytes, "a saved vocabulary reads back");
+    require(Bytes(savedRecord(savedBytes, *again, again->wordCount() + 1)).view() == savedBytes,
             "saving what was read gives the same bytes");
 
     // The word taken out again leaves the loaded words in their order, the freed slot blank.
@@ -96,8 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Vocabulary removed = saved;
         require(wordguess::removeWord(removed, AddedWord), "the added word can be removed");
         require(removed.wordCount() == count, "removing a word lowers the count");
-        const std::string removedBytes = bytesOf(removed);
-        checkSavedRecord(record, removedBytes, false);
+        checkSavedRecord(record, Bytes(removed).view(), false);
     }
     return 0;
 }
