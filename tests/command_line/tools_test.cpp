@@ -1,0 +1,200 @@
+// The data tools as a parent runs them at the shell: the real programs without a terminal,
+// their output, their exit code and the files' bytes afterwards.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/command_line/tool_run.h"
+
+namespace {
+
+using command_line_test::readBytes;
+using command_line_test::runTool;
+using command_line_test::ScratchFolder;
+using command_line_test::ToolOptions;
+using command_line_test::writeBytes;
+
+// `sanat` holding these words (code page 437) in slots 1 on, the free slots blank.
+std::string sanat(std::initializer_list<std::string_view> words) {
+    std::string file(31, '\0');
+    for (std::string_view word : words) {
+        std::string slot(31, ' ');
+        slot[0] = static_cast<char>(word.size());
+        slot.replace(1, word.size(), word);
+        file += slot;
+    }
+    for (std::size_t slot = words.size() + 1; slot <= 200; ++slot) file += "\x1e" + std::string(30, ' ');
+    file += static_cast<char>(words.size());
+    file += '\0';
+    return file;
+}
+
+// A child's record: the count, then the name and zeros.
+std::string record(int count, std::string_view name) {
+    std::string bytes{static_cast<char>(count & 0xFF), static_cast<char>(count >> 8),
+                      static_cast<char>(name.size())};
+    bytes += name;
+    bytes.resize(23, '\0');
+    return bytes;
+}
+
+class WordToolsAtTheShell : public testing::Test {
+protected:
+    ToolOptions inFolder(std::string input = "") const {
+        return {.input = std::move(input), .workingDirectory = folder.path(), .userId = {}};
+    }
+    std::string sanatNow() const { return readBytes(folder / "sanat"); }
+
+    ScratchFolder folder;
+};
+
+TEST_F(WordToolsAtTheShell, ListShowsTheWordsAsTheGameDoesAndChangesNothing) {
+    const std::string words = sanat({"KISSA", "P\x99LL\x99", "", "LOPPU"});
+    writeBytes(folder / "sanat", words);
+    const auto run = runTool("wordguess", {"--list"}, inFolder());
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "KISSA\nPÖLLÖ\n\nLOPPU\n");
+    EXPECT_EQ(run.standardError, "");
+    EXPECT_EQ(sanatNow(), words);
+
+    // -C reaches the same file from elsewhere.
+    const auto elsewhere = runTool("wordguess", {"-C", folder.path(), "--list"});
+    EXPECT_EQ(elsewhere.exitCode, 0);
+    EXPECT_EQ(elsewhere.standardOutput, run.standardOutput);
+}
+
+TEST_F(WordToolsAtTheShell, ListReportsAMissingOrDamagedFileAndLeavesItAlone) {
+    const auto missing = runTool("wordguess", {"--list"}, inFolder());
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_EQ(missing.standardOutput, "");
+    EXPECT_NE(missing.standardError.find("sanat"), std::string::npos) << missing.standardError;
+    EXPECT_FALSE(std::filesystem::exists(folder / "sanat")) << "nothing is made";
+
+    std::string tooMany = sanat({"KISSA"});
+    tooMany[6231] = static_cast<char>(201);
+    for (const std::string& damaged : {sanat({"KISSA"}).substr(0, 100), tooMany}) {
+        SCOPED_TRACE(damaged.size());
+        writeBytes(folder / "sanat", damaged);
+        const auto run = runTool("wordguess", {"--list"}, inFolder());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.standardError, "");
+        EXPECT_EQ(sanatNow(), damaged);
+    }
+
+    // An empty file, left by a first word entry that was cut short, is an empty list.
+    writeBytes(folder / "sanat", "");
+    const auto empty = runTool("wordguess", {"--list"}, inFolder());
+    EXPECT_EQ(empty.exitCode, 0) << empty.standardError;
+    EXPECT_EQ(empty.standardOutput, "");
+}
+
+TEST_F(WordToolsAtTheShell, AddTakesAFileOrStandardInputUnderTheRulesOfWordEntry) {
+    writeBytes(folder / "sanat", sanat({"KISSA"}));
+    writeBytes(folder / "el\xc3\xa4imet.txt", "koira\nKissa\np\xc3\xb6ll\xc3\xb6\n");
+    const auto fromFile = runTool("wordguess", {"--add", "eläimet.txt"}, inFolder());
+    EXPECT_EQ(fromFile.exitCode, 0) << fromFile.standardError;
+    EXPECT_EQ(fromFile.standardOutput, "");
+    EXPECT_EQ(sanatNow(), sanat({"KISSA", "KOIRA", "P\x99LL\x99"}));
+
+    // Standard input, a line too long and a line the code page cannot store.
+    const std::string longLine(35, 'a');
+    const auto fromInput =
+        runTool("wordguess", {"-C", folder.path(), "--add", "-"},
+                {.input = "hevonen\n" + longLine + "\nlumiukko \xe2\x98\x83\n", .workingDirectory = {}, .userId = {}});
+    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.standardError;
+    EXPECT_EQ(sanatNow(), sanat({"KISSA", "KOIRA", "P\x99LL\x99", "HEVONEN", std::string(30, 'A')}));
+    EXPECT_NE(fromInput.standardError.find("line 2: cut to 30 characters"), std::string::npos)
+        << fromInput.standardError;
+    EXPECT_NE(fromInput.standardError.find("line 3: '\xe2\x98\x83' (U+2603) cannot be stored"),
+              std::string::npos)
+        << fromInput.standardError;
+    EXPECT_NE(fromInput.standardError.find("2 words added, 0 already there"), std::string::npos);
+}
+
+TEST_F(WordToolsAtTheShell, AFileToAddThatCannotBeReadIsNamedAndNothingChanges) {
+    const std::string words = sanat({"KISSA"});
+    writeBytes(folder / "sanat", words);
+    std::filesystem::create_directory(folder / "kansio");
+    writeBytes(folder / "salainen.txt", "koira\n");
+    std::filesystem::permissions(folder / "salainen.txt", std::filesystem::perms::owner_read);
+    std::filesystem::permissions(folder / "sanat", std::filesystem::perms(0666));
+    struct Case {
+        std::string file;
+        std::string reason;
+        bool asOtherUser;
+    };
+    std::vector<Case> cases = {{"puuttuu.txt", "No such file or directory", false},
+                               {"kansio", "Is a directory", false},
+                               {"", "No such file or directory", false}};
+    if (::geteuid() == 0) cases.push_back({"salainen.txt", "Permission denied", true});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ToolOptions options = inFolder();
+        if (c.asOtherUser) options.userId = 65534;
+        const auto run = runTool("wordguess", {"--add=" + c.file}, options);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.standardError, "wordguess: cannot read '" + c.file + "': " + c.reason + "\n");
+        EXPECT_EQ(sanatNow(), words);
+    }
+}
+
+TEST_F(WordToolsAtTheShell, RemoveClosesTheGapAndNamesAWordThatIsNotThere) {
+    writeBytes(folder / "sanat", sanat({"KISSA", "KOIRA", "-HIIRI", "P\x99LL\x99", "LOPPU"}));
+    const auto run = runTool("wordguess", {"--remove", "kissa", "--", "-hiiri", "pöllö"}, inFolder());
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(sanatNow(), sanat({"KOIRA", "LOPPU"}));
+
+    const auto absent = runTool("wordguess", {"--remove", "hevonen", "koira"}, inFolder());
+    EXPECT_EQ(absent.exitCode, 1);
+    EXPECT_EQ(absent.standardError, "wordguess: 'hevonen' is not in the word file\n");
+    EXPECT_EQ(absent.standardOutput, "removed koira\n");
+    EXPECT_EQ(sanatNow(), sanat({"LOPPU"})) << "the word that is there goes all the same";
+}
+
+TEST_F(WordToolsAtTheShell, ListedWordsAddBackToTheSameList) {
+    const std::string words = sanat({"KISSA", "\x8e" "ITI", "\x86KE", "9 + 9", "LOPPU"});
+    writeBytes(folder / "sanat", words);
+    const auto listed = runTool("wordguess", {"--list"}, inFolder());
+    ASSERT_EQ(listed.exitCode, 0);
+    std::filesystem::remove(folder / "sanat");
+    writeBytes(folder / "sanat", sanat({}));
+    const auto added = runTool("wordguess", {"--add", "-"}, inFolder(listed.standardOutput));
+    EXPECT_EQ(added.exitCode, 0) << added.standardError;
+    EXPECT_EQ(sanatNow(), words);
+}
+
+TEST(RecordList, ShowsTheChildrenAndSkipsWhatIsNotARecord) {
+    ScratchFolder folder;
+    writeBytes(folder / "Anna", record(7, "Anna"));
+    writeBytes(folder / "Bertta", record(0, "Bertta"));
+    writeBytes(folder / "sanat", sanat({"KISSA"}));
+    writeBytes(folder / "lyhyt", record(3, "lyhyt").substr(0, 10));
+    std::filesystem::create_directory(folder / "kansio");
+    for (const char* drill : {"mathdrill", "mathdrill-fi"}) {
+        SCOPED_TRACE(drill);
+        const auto run = runTool(drill, {"-C", folder.path(), "--list"});
+        EXPECT_EQ(run.exitCode, 0) << run.standardError;
+        EXPECT_EQ(run.standardOutput, "Anna    7  1.40 mk\nBertta  0  0.00 mk\n");
+        EXPECT_EQ(readBytes(folder / "Anna"), record(7, "Anna"));
+    }
+}
+
+TEST(RecordList, AFolderThatCannotBeReadIsAFailure) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    ScratchFolder folder;
+    writeBytes(folder / "Anna", record(7, "Anna"));
+    // Another user may enter the folder but not read its names.
+    std::filesystem::permissions(folder.path(), std::filesystem::perms(0711));
+    const auto run = runTool("mathdrill", {"-C", folder.path(), "--list"}, {.input = {}, .workingDirectory = {}, .userId = 65534});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.standardOutput, "");
+    EXPECT_NE(run.standardError.find(folder.path()), std::string::npos) << run.standardError;
+}
+
+}  // namespace
