@@ -35,14 +35,58 @@ inline constexpr std::array<char32_t, 256> Glyphs = {
     U'≡', U'±', U'≥', U'≤', U'⌠', U'⌡', U'÷', U'≈', U'°', U'∙', U'·', U'√', U'ⁿ', U'²', U'■', U'\u00A0',
 };
 
+namespace detail {
+
+struct GlyphByte {
+    char32_t glyph = 0;
+    unsigned char byte = 0;
+};
+
+// The glyphs of 0x80 … 0xFF with their bytes, sorted by glyph (lower byte first on a tie),
+// for a binary search.
+inline constexpr std::array<GlyphByte, 128> UpperGlyphs = [] {
+    std::array<GlyphByte, 128> table{};
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        table[i] = {Glyphs[0x80 + i], static_cast<unsigned char>(0x80 + i)};
+    }
+    // Insertion sort: std::sort is constexpr too, but this keeps <algorithm> out of a header
+    // that every text includes.
+    for (std::size_t i = 1; i < table.size(); ++i) {
+        const GlyphByte entry = table[i];
+        std::size_t j = i;
+        for (; j > 0 && (table[j - 1].glyph > entry.glyph ||
+                         (table[j - 1].glyph == entry.glyph && table[j - 1].byte > entry.byte));
+             --j) {
+            table[j] = table[j - 1];
+        }
+        table[j] = entry;
+    }
+    return table;
+}();
+
+}  // namespace detail
+
 // The byte of a typable character: one whose glyph lies in 0x20 … 0x7E or 0x80 … 0xFF.
 // Characters that code page 437 lacks, or has only as a glyph of its control range
 // (☺, ♥, ←, ⌂ …), give nullopt.
 constexpr std::optional<char> fromUnicode(char32_t codePoint) {
-    for (int byte = 0x20; byte <= 0xFF; ++byte) {
-        if (byte != 0x7F && Glyphs[static_cast<std::size_t>(byte)] == codePoint) {
-            return static_cast<char>(byte);
+    // The glyphs of 0x20 … 0x7E are ASCII itself; no glyph of 0x80 … 0xFF is ASCII.
+    if (codePoint < 0x80) {
+        if (codePoint >= 0x20 && codePoint != 0x7F) return static_cast<char>(codePoint);
+        return std::nullopt;
+    }
+    std::size_t low = 0;
+    std::size_t high = detail::UpperGlyphs.size();
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        if (detail::UpperGlyphs[middle].glyph < codePoint) {
+            low = middle + 1;
+        } else {
+            high = middle;
         }
+    }
+    if (low < detail::UpperGlyphs.size() && detail::UpperGlyphs[low].glyph == codePoint) {
+        return static_cast<char>(detail::UpperGlyphs[low].byte);
     }
     return std::nullopt;
 }

@@ -1,5 +1,8 @@
-// The screen model as text, for tests and for reading back what a program showed.
+// The screen model: its scroll, and the screen as text for tests and for reading back what a
+// program showed.
 #include "console/screen.h"
+
+#include <algorithm>
 
 #include "console/cp437.h"
 
@@ -18,6 +21,12 @@ std::string Screen::rowText(int y) const {
     std::string out;
     for (int x = 1; x <= end; ++x) cp437::appendUtf8(out, cell(x, y).byte);
     return out;
+}
+
+void Screen::scrollUp(const Cell& blank) {
+    // Whole rows at a time: this runs at every line end on the bottom row.
+    std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
+    cells_.back().fill(blank);
 }
 
 std::string Screen::text() const {

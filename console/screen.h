@@ -42,6 +42,8 @@ public:
     std::string rowText(int y) const;
     // The whole screen as UTF-8 rows joined by '\n', trailing blanks and blank rows removed.
     std::string text() const;
+    // Moves rows 2 … 25 up one row and fills the bottom row with blank.
+    void scrollUp(const Cell& blank);
 
     int cursorX = 1;  // 1 … 80
     int cursorY = 1;  // 1 … 25

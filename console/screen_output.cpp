@@ -159,12 +159,7 @@ void ScreenOutput::nextRow() {
         ++screen_.cursorY;
         return;
     }
-    for (int y = 1; y < ScreenHeight; ++y) {
-        for (int x = 1; x <= ScreenWidth; ++x) screen_.cell(x, y) = screen_.cell(x, y + 1);
-    }
-    for (int x = 1; x <= ScreenWidth; ++x) {
-        screen_.cell(x, ScreenHeight) = Cell{' ', screen_.foreground, screen_.background};
-    }
+    screen_.scrollUp(Cell{' ', screen_.foreground, screen_.background});
     renderer_.scrollUp(screen_);
 }
 

@@ -41,11 +41,7 @@ fileio::Result<std::optional<PlayerRecord>> readRecordAt(int fd, const std::stri
     std::array<char, RecordSize> bytes{};
     const auto read = fileio::readFully(fd, bytes, 0, fileName);
     if (!read) return read.error();
-    if (*read != RecordSize) return std::optional<PlayerRecord>{};
-    std::array<unsigned char, RecordSize> record{};
-    std::transform(bytes.begin(), bytes.end(), record.begin(),
-                   [](char byte) { return static_cast<unsigned char>(byte); });
-    return std::optional<PlayerRecord>{decodeRecord(record)};
+    return recordFromFileStart(std::span<const char>(bytes).first(*read));
 }
 
 std::span<const char> asChars(const std::array<unsigned char, RecordSize>& bytes) {
@@ -93,6 +89,14 @@ bool isSoundRecord(const PlayerRecord& record) {
                             const auto byte = static_cast<unsigned char>(character);
                             return byte < 0x20 || byte == 0x7F;
                         });
+}
+
+std::optional<PlayerRecord> recordFromFileStart(std::span<const char> bytes) {
+    if (bytes.size() < RecordSize) return std::nullopt;
+    std::array<unsigned char, RecordSize> record{};
+    std::transform(bytes.begin(), bytes.begin() + RecordSize, record.begin(),
+                   [](char byte) { return static_cast<unsigned char>(byte); });
+    return decodeRecord(record);
 }
 
 std::string balanceText(std::int16_t count) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ PlayerRecord decodeRecord(std::span<const unsigned char, RecordSize> bytes);
 // no control character (below 0x20, or 0x7F) among them. Anything else is another program's
 // file, or a damaged one. The bytes behind the name's length may hold anything.
 bool isSoundRecord(const PlayerRecord& record);
+// The record at the start of a file, from the bytes read there: nullopt when they are fewer
+// than a record. Only the first 23 bytes are looked at. The name check, the load and the
+// save all read a file's record this way.
+std::optional<PlayerRecord> recordFromFileStart(std::span<const char> bytes);
 
 // The balance of count excellent results, count ÷ 10 × 2 markkaa, as the drills write it: two
 // decimals, right-aligned in 4 columns, never cut ("0.20", "12.20", "-0.20").

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cerrno>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include <fcntl.h>
@@ -43,17 +44,6 @@ fileio::Result<fileio::FileDescriptor> openVocabulary(int directory) {
     return fileio::openRegularFile(directory, VocabularyFileName, O_RDWR);
 }
 
-// A record is sound when its count is 0 … 200 and every word slot in use has a length
-// byte of at most 30. Free slots and slot 0 may hold anything.
-bool isSound(const Vocabulary& vocabulary) {
-    const int count = vocabulary.wordCount();
-    if (count < 0 || count > MaxWords) return false;
-    for (int k = 1; k <= count; ++k) {
-        if (vocabulary.slots[static_cast<std::size_t>(k)].length > MaxWordLength) return false;
-    }
-    return true;
-}
-
 // What an open `sanat` holds, as the loader and the saver see it.
 struct FileContent {
     enum class Kind { Empty, Sound, Damaged, Failed };
@@ -71,12 +61,11 @@ FileContent readContent(const fileio::FileDescriptor& file) {
         content.error = filled.error();
     } else if (*filled == 0) {
         content.kind = FileContent::Kind::Empty;
-    } else if (*filled < bytes.size()) {
-        content.kind = FileContent::Kind::Damaged;
+    } else if (auto record = soundRecordFromBytes(std::span<const char>(bytes).first(*filled))) {
+        content.kind = FileContent::Kind::Sound;
+        content.vocabulary = *record;
     } else {
-        content.vocabulary = fromBytes(bytes);
-        content.kind = isSound(content.vocabulary) ? FileContent::Kind::Sound
-                                                   : FileContent::Kind::Damaged;
+        content.kind = FileContent::Kind::Damaged;
     }
     return content;
 }
@@ -128,9 +117,10 @@ bool mustWriteInPlace(int directory, int file) {
            target.st_gid != newFileGroup || ::faccessat(directory, ".", W_OK, AT_EACCESS) != 0;
 }
 
-// The words of slots addedFrom … wordCount of `added` that `into` lacks, appended to
-// it while there is room; the count of those that found none. Every slot that receives a
-// word is blank before, so the word is followed by spaces whatever the file held there.
+}  // namespace
+
+// Every slot that receives a word is blank before, so the word is followed by spaces
+// whatever the file held there.
 int mergeWords(Vocabulary& into, const Vocabulary& added, int addedFrom) {
     int wordsLeftOut = 0;
     blankSlots(into, into.wordCount() + 1);
@@ -143,7 +133,23 @@ int mergeWords(Vocabulary& into, const Vocabulary& added, int addedFrom) {
     return wordsLeftOut;
 }
 
-}  // namespace
+bool isSoundRecord(const Vocabulary& vocabulary) {
+    const int count = vocabulary.wordCount();
+    if (count < 0 || count > MaxWords) return false;
+    for (int k = 1; k <= count; ++k) {
+        if (vocabulary.slots[static_cast<std::size_t>(k)].length > MaxWordLength) return false;
+    }
+    return true;
+}
+
+std::optional<Vocabulary> soundRecordFromBytes(std::span<const char> bytes) {
+    if (bytes.size() < VocabularyRecordSize) return std::nullopt;
+    std::array<char, VocabularyRecordSize> record{};
+    std::copy_n(bytes.begin(), VocabularyRecordSize, record.begin());
+    const Vocabulary vocabulary = fromBytes(record);
+    if (!isSoundRecord(vocabulary)) return std::nullopt;
+    return vocabulary;
+}
 
 void waitForLock() {
     ::usleep(LockWaitMs * 1000);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,13 @@ inline constexpr std::size_t VocabularyRecordSize = sizeof(Vocabulary);
 std::array<char, VocabularyRecordSize> toBytes(const Vocabulary& vocabulary);
 Vocabulary fromBytes(const std::array<char, VocabularyRecordSize>& bytes);
 
+// A record is sound when its count is 0 … 200 and every word slot in use has a length
+// byte of at most 30. Free slots and slot 0 may hold anything.
+bool isSoundRecord(const Vocabulary& vocabulary);
+// The record of a file's first bytes, as the load and the save read it: nullopt when they
+// are fewer than a record or do not hold a sound one. Only the first 6233 bytes count.
+std::optional<Vocabulary> soundRecordFromBytes(std::span<const char> bytes);
+
 // Slots first … 200 become the blank slot text (length 30, 30 spaces). Slot 0 is never
 // touched: a first below 1 starts at 1, and a first above 200 changes nothing.
 void blankSlots(Vocabulary& vocabulary, int first);
@@ -69,6 +77,11 @@ bool containsWord(const Vocabulary& vocabulary, std::string_view word);
 // Stores `word` (cut to 30 characters) in the slot after the last word; false, with
 // nothing changed, when all 200 slots are taken.
 bool appendWord(Vocabulary& vocabulary, std::string_view word);
+
+// The save's merge: the words of slots addedFrom … wordCount of `added` that `into` lacks
+// are appended to it while there is room, after its free slots are made blank. Returns how
+// many found no room.
+int mergeWords(Vocabulary& into, const Vocabulary& added, int addedFrom);
 
 // Takes `word` out of slots 1 … wordCount: the words behind it move up one slot each, in
 // their order, and the slot freed at the end gets the blank slot text. False, with nothing

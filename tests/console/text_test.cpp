@@ -1,6 +1,8 @@
 // Code page 437 ↔ UTF-8 and the screen model read back as text.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "console/cp437.h"
 #include "console/screen.h"
 
@@ -15,6 +17,30 @@ TEST(Cp437, EveryByteIsDrawnAsItsGlyphAndReadBack) {
         const std::string one(1, static_cast<char>(byte));
         EXPECT_EQ(cp437::fromUtf8(cp437::toUtf8(one)), one) << "byte " << byte;
     }
+}
+
+// The look-up against its plain definition, the lowest typable byte whose glyph it is, for
+// every glyph and the code points on either side of one.
+TEST(Cp437, FromUnicodeFindsTheTypableByteOfAGlyph) {
+    auto byteOf = [](char32_t codePoint) -> std::optional<char> {
+        for (int byte = 0x20; byte <= 0xFF; ++byte) {
+            if (byte != 0x7F && cp437::Glyphs[static_cast<std::size_t>(byte)] == codePoint) {
+                return static_cast<char>(byte);
+            }
+        }
+        return std::nullopt;
+    };
+    for (const char32_t glyph : cp437::Glyphs) {
+        for (const char32_t codePoint : {static_cast<char32_t>(glyph - 1), glyph,
+                                         static_cast<char32_t>(glyph + 1)}) {
+            EXPECT_EQ(cp437::fromUnicode(codePoint), byteOf(codePoint))
+                << "U+" << std::hex << static_cast<unsigned>(codePoint);
+        }
+    }
+    for (const char32_t codePoint : {U'\0', U'\x1F', U'\x7F', U'\x80', U'\x9F', U'\U0010FFFF'}) {
+        EXPECT_EQ(cp437::fromUnicode(codePoint), std::nullopt);
+    }
+    static_assert(cp437::fromUnicode(U'Ä') == '\x8E' && !cp437::fromUnicode(U'☺'));
 }
 
 TEST(Cp437, FromUtf8DropsWhatCodePage437CannotHold) {

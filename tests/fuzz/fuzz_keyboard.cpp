@@ -6,7 +6,7 @@
 // decoder, fed on its own, is told that a pause has passed; the rest is what is typed.
 // Missing header bytes count as 0.
 //
-// The rounds of reads repeat on a Console over the in-memory host until the typed lines run
+// The rounds of reads repeat on a Console over a host that types the bytes until the typed lines run
 // out, when the host hangs up. Every result is checked against a model of the input buffer
 // (the typed line, CR, LF and a read position), and every number against the token it was
 // read from.
@@ -22,7 +22,7 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "console/memory_host.h"
+#include "console/host.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -118,6 +118,56 @@ void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
     }
 }
 
+// --- the host ----------------------------------------------------------------------------
+
+// The keyboard of the in-memory host and nothing else: typed bytes delivered as MemoryHost
+// delivers them, output dropped and no transcript kept, since only the reads are checked.
+class KeyboardHost : public console::Host {
+public:
+    explicit KeyboardHost(std::string_view keys) : keys_(keys) {}
+
+    void writeTerminal(std::string_view) override {}
+    // All bytes at once, up to and including a lone Esc (one not followed by "[" or "O"),
+    // which a pause follows. Once the bytes run out, the terminal hangs up.
+    console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
+        if (pending_ != console::StopRequest::None) return console::InputEvent::Stop;
+        if (pauseAfterEscape_ && timeoutMs >= 0) {
+            pauseAfterEscape_ = false;
+            return console::InputEvent::Timeout;
+        }
+        pauseAfterEscape_ = false;
+        if (read_ < keys_.size()) {
+            std::size_t stop = read_;
+            while (stop < keys_.size()) {
+                if (keys_[stop++] != Escape) continue;
+                if (stop == keys_.size() || (keys_[stop] != '[' && keys_[stop] != 'O')) {
+                    pauseAfterEscape_ = true;
+                    break;
+                }
+            }
+            bytes.append(keys_.substr(read_, stop - read_));
+            read_ = stop;
+            return console::InputEvent::Bytes;
+        }
+        if (timeoutMs >= 0) return console::InputEvent::Timeout;
+        pending_ = console::StopRequest::HangUp;
+        return console::InputEvent::Stop;
+    }
+    console::TerminalSize terminalSize() override { return {80, 25}; }
+    console::StopRequest pendingStop() override { return pending_; }
+    void startTone(int) override {}
+    void stopTone() override {}
+    void sleepMs(int) override {}
+    std::uint64_t timeOfDayNanoseconds() override { return ++clock_; }
+
+private:
+    std::string_view keys_;
+    std::size_t read_ = 0;
+    bool pauseAfterEscape_ = false;
+    console::StopRequest pending_ = console::StopRequest::None;
+    std::uint64_t clock_ = 0;
+};
+
 // --- the lines the console's reads should see ------------------------------------------------
 
 class NoEcho : public console::LineEcho {
@@ -127,7 +177,7 @@ public:
     void echoLineEnd() override {}
 };
 
-// The completed lines of the typed bytes, decoded and edited the way the in-memory host
+// The completed lines of the typed bytes, decoded and edited the way KeyboardHost
 // delivers them: all at once, except for a pause after every Esc that does not start a
 // sequence ("[" or "O"), and at the end. A line still open at the end never completes.
 std::vector<std::string> typedLines(std::string_view typed) {
@@ -352,7 +402,7 @@ void fuzzReads(const Input& input) {
             if (model.place() == before) perform(console, model, {Read::SkipLine, 0}, outOfLines);
         }
     };
-    console::MemoryHost host(input.typed);
+    KeyboardHost host(input.typed);
     std::string report;
     const int exitCode = console::runProgram(host, program, report);
     require(outOfLines, "the console ends the program only when the typed lines run out");

@@ -2,8 +2,8 @@
 //
 // The input is the whole file, named Anna in a scratch directory. A file of at least 23 bytes
 // whose count is not negative and whose name is 1 … 20 bytes without a control character must
-// load as exactly those bytes; any other file must be refused with the file untouched; a shorter file fails the load with run-time error 100. A
-// loaded record is saved with this run's results (0 … 2, by the file's size): only the count
+// load as exactly those bytes; any other file must be refused with the file untouched; a
+// shorter file fails the load with run-time error 100. A loaded record is saved with this run's results (0 … 2, by the file's size): only the count
 // may change, only the first 23 bytes may be written, and the file keeps its size.
 #include <algorithm>
 #include <array>
@@ -18,43 +18,18 @@
 #include "console/cp437.h"
 #include "player_record/player_record.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/record_model.h"
 
 namespace {
 
 using fuzz::require;
+using fuzz::record::countOf;
 using player_record::RecordSize;
 
 constexpr const char* Name = "Anna";
 
 // Nothing else holds the lock here.
 const std::function<void()> noWait = [] {};
-
-std::int16_t countOf(std::string_view bytes) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(bytes[0]) |
-                                     (static_cast<unsigned char>(bytes[1]) << 8));
-}
-
-// The balance as the drills write it: pennies = count × 20, two decimals, at least 4 columns.
-void checkBalance(std::int16_t count) {
-    const std::string text = player_record::balanceText(count);
-    const int pennies = count * 20;
-    std::string expected = pennies < 0 ? "-" : "";
-    expected += std::to_string(std::abs(pennies) / 100) + '.';
-    expected += static_cast<char>('0' + std::abs(pennies) % 100 / 10);
-    expected += static_cast<char>('0' + std::abs(pennies) % 10);
-    if (expected.size() < 4) expected.insert(0, 4 - expected.size(), ' ');
-    require(text == expected, "the balance is count × 0.20 with two decimals, never cut");
-}
-
-void checkRecordBytes(std::string_view file) {
-    std::array<unsigned char, RecordSize> bytes{};
-    for (std::size_t i = 0; i < RecordSize; ++i) bytes[i] = static_cast<unsigned char>(file[i]);
-    const player_record::PlayerRecord record = player_record::decodeRecord(bytes);
-    require(player_record::encodeRecord(record) == bytes, "a record encodes back to its bytes");
-    require(record.playerName().size() <= player_record::NameCapacity,
-            "a stored name is never read beyond its 20 bytes");
-    checkBalance(record.excellentCount);
-}
 
 }  // namespace
 
@@ -68,14 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::writeFile(Name, contents);
 
     const bool longEnough = size >= RecordSize;
-    const std::size_t nameLength = longEnough ? static_cast<unsigned char>(contents[2]) : 0;
-    bool soundName = nameLength >= 1 && nameLength <= player_record::NameCapacity &&
-                     countOf(contents) >= 0;
-    for (std::size_t i = 0; soundName && i < nameLength; ++i) {
-        const auto byte = static_cast<unsigned char>(contents[3 + i]);
-        soundName = byte >= 0x20 && byte != 0x7F;
-    }
-    if (longEnough) checkRecordBytes(contents);
+    const bool soundName = longEnough && fuzz::record::isSound(contents);
+    if (longEnough) fuzz::record::checkRecordBytes(contents);
 
     require(player_record::playerFileExists(Name), "a writable regular file exists");
     const player_record::NameCheck check = player_record::checkPlayerName(Name);
@@ -109,11 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
 
-    require(loadedRecord.excellentCount == countOf(contents) &&
-                loadedRecord.nameLength == nameLength &&
-                std::string_view(loadedRecord.nameBytes.data(), loadedRecord.nameBytes.size()) ==
-                    std::string_view(contents).substr(3, 20),
-            "the loaded record holds the file's first 23 bytes");
+    fuzz::record::checkHoldsFileStart(loadedRecord, contents);
     require(saved.done(), "a loaded record is saved");
 
     require(after.size() == contents.size(), "the save keeps the file's size");
