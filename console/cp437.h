@@ -164,4 +164,3 @@ consteval std::string_view operator""_cp() {
 
 }  // namespace console::cp437
 
-using namespace console::cp437::literals;

@@ -3,6 +3,8 @@
 
 #include "console/cp437.h"
 
+using namespace console::cp437::literals;
+
 namespace console {
 
 namespace {

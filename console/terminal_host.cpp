@@ -20,6 +20,8 @@
 #include "console/cp437.h"
 #include "console/renderer.h"
 
+using namespace console::cp437::literals;
+
 namespace console {
 
 namespace {

@@ -9,6 +9,9 @@
 
 namespace drill {
 
+// The tables below are written as code page 437 literals.
+using namespace console::cp437::literals;
+
 struct DrillTexts {
     // The name and the record.
     std::string_view namePrompt;

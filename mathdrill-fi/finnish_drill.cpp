@@ -6,6 +6,8 @@
 #include "drill/drill.h"
 #include "mathdrill-fi/two_operand_problem.h"
 
+using namespace console::cp437::literals;
+
 namespace mathdrill_fi {
 namespace {
 

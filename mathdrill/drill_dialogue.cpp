@@ -10,6 +10,8 @@
 #include "drill/drill.h"
 #include "mathdrill/drill_problem.h"
 
+using namespace console::cp437::literals;
+
 namespace mathdrill {
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include "console/cp437.h"
 
+using namespace console::cp437::literals;
+
 namespace wordguess {
 
 namespace {

@@ -8,6 +8,8 @@
 #include "console/renderer.h"
 #include "console/screen.h"
 
+using namespace console::cp437::literals;
+
 namespace {
 
 // 200 characters: each line takes three rows, and past row 25 every row scrolls.

@@ -7,6 +7,8 @@
 #include "console/console.h"
 #include "console/memory_host.h"
 
+using namespace console::cp437::literals;
+
 namespace console {
 namespace {
 

@@ -8,6 +8,8 @@
 #include "console/memory_host.h"
 #include "terminal_view.h"
 
+using namespace console::cp437::literals;
+
 namespace console {
 namespace {
 

@@ -6,6 +6,8 @@
 #include "console/cp437.h"
 #include "console/screen.h"
 
+using namespace console::cp437::literals;
+
 namespace console {
 namespace {
 

@@ -15,6 +15,8 @@
 #include "tests/faults/fault_support.h"
 #include "tests/mathdrill/pty_child.h"
 
+using namespace console::cp437::literals;
+
 namespace faults {
 namespace {
 

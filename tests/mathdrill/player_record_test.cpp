@@ -16,6 +16,8 @@
 #include "console/cp437.h"
 #include "tests/mathdrill/drill_test_support.h"
 
+using namespace console::cp437::literals;
+
 namespace {
 
 using drill_test::Bytes;

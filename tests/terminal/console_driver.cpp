@@ -11,6 +11,8 @@
 #include "console/console.h"
 #include "console/cp437.h"
 
+using namespace console::cp437::literals;
+
 namespace {
 
 using console::Console;

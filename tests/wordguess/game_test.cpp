@@ -11,6 +11,8 @@
 #include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 
+using namespace console::cp437::literals;
+
 namespace wordguess {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "console/cp437.h"
 #include "tests/wordguess/test_support.h"
 
+using namespace console::cp437::literals;
+
 namespace wordguess {
 namespace {
 

@@ -17,6 +17,8 @@
 #include "tests/wordguess/dialogue_support.h"
 #include "tests/wordguess/test_support.h"
 
+using namespace console::cp437::literals;
+
 namespace wordguess {
 namespace {
 

@@ -14,6 +14,8 @@
 #include "tests/wordguess/test_support.h"
 #include "wordguess/vocabulary.h"
 
+using namespace console::cp437::literals;
+
 namespace wordguess {
 namespace {
 
