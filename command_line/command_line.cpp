@@ -19,9 +19,9 @@ enum class OptionKind { Help, Version, Quiet, Directory, List, Add, Remove };
 
 struct OptionEntry {
     OptionKind kind;
-    std::string_view longName;  // after "--"
-    char shortName;             // '\0' when there is none
-    std::string_view valueName; // empty when the option takes no value
+    std::string_view longName;   // after "--"
+    char shortName;              // '\0' when there is none
+    std::string_view valueName;  // empty when the option takes no value
     bool vocabularyOnly;
 };
 
@@ -70,24 +70,33 @@ std::string_view optionHelp(const ProgramDescription& program, OptionKind kind) 
     switch (kind) {
         case OptionKind::Directory:
             return "keep and look for the files in DIR";
-        case OptionKind::Quiet: return "no sound at all; tunes keep their timing as silence";
+        case OptionKind::Quiet:
+            return "no sound at all; tunes keep their timing as silence";
         case OptionKind::List:
             return drill ? "print each child's name, excellent results and bank"
                          : "print the words of 'sanat', one per line";
-        case OptionKind::Add: return "add each line of FILE as a word; - is standard input";
-        case OptionKind::Remove: return "remove each WORD from 'sanat'";
-        case OptionKind::Help: return "print this help and exit";
-        case OptionKind::Version: return "print the version and exit";
+        case OptionKind::Add:
+            return "add each line of FILE as a word; - is standard input";
+        case OptionKind::Remove:
+            return "remove each WORD from 'sanat'";
+        case OptionKind::Help:
+            return "print this help and exit";
+        case OptionKind::Version:
+            return "print the version and exit";
     }
     return "";
 }
 
 std::string_view toolName(Action action) {
     switch (action) {
-        case Action::List: return "--list";
-        case Action::Add: return "--add";
-        case Action::Remove: return "--remove";
-        default: return "";
+        case Action::List:
+            return "--list";
+        case Action::Add:
+            return "--add";
+        case Action::Remove:
+            return "--remove";
+        default:
+            return "";
     }
 }
 
@@ -178,7 +187,8 @@ private:
     }
 
     static std::string missingValue(const std::string& name, const OptionEntry& option) {
-        if (option.kind == OptionKind::Directory) return "option " + inQuotes(name) + " needs a folder";
+        if (option.kind == OptionKind::Directory)
+            return "option " + inQuotes(name) + " needs a folder";
         return "option " + inQuotes(name) + " needs a file (- for standard input)";
     }
 
@@ -188,13 +198,22 @@ private:
             case OptionKind::Help:
             case OptionKind::Version:
                 // Like any getopt program: the help or version is the answer, whatever follows.
-                invocation.action = option.kind == OptionKind::Help ? Action::Help : Action::Version;
+                invocation.action =
+                    option.kind == OptionKind::Help ? Action::Help : Action::Version;
                 stopped_ = true;
                 return;
-            case OptionKind::Quiet: invocation.quiet = true; return;
-            case OptionKind::Directory: invocation.directories.emplace_back(value); return;
-            case OptionKind::List: chooseTool(Action::List, name); return;
-            case OptionKind::Remove: chooseTool(Action::Remove, name); return;
+            case OptionKind::Quiet:
+                invocation.quiet = true;
+                return;
+            case OptionKind::Directory:
+                invocation.directories.emplace_back(value);
+                return;
+            case OptionKind::List:
+                chooseTool(Action::List, name);
+                return;
+            case OptionKind::Remove:
+                chooseTool(Action::Remove, name);
+                return;
             case OptionKind::Add:
                 if (invocation.action == Action::Add) {
                     result_.error = "only one " + inQuotes(name) + " at a time";
@@ -302,9 +321,10 @@ std::string helpText(const ProgramDescription& program) {
         names.resize(std::max(names.size() + 1, NameColumn), ' ');
         text += names + std::string(optionHelp(program, option.kind)) + "\n";
     }
-    text += program.files == DataFiles::Vocabulary
-                ? "\nSeveral -C go each into the folder inside the last; a FILE is read from there.\n"
-                : "\nSeveral -C go each into the folder inside the last.\n";
+    text +=
+        program.files == DataFiles::Vocabulary
+            ? "\nSeveral -C go each into the folder inside the last; a FILE is read from there.\n"
+            : "\nSeveral -C go each into the folder inside the last.\n";
     text +=
         "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
         "2 for options that are not understood or a folder that cannot be used.\n";
@@ -340,17 +360,25 @@ int run(const ProgramDescription& program, int argc, const char* const* argv,
     }
     const Invocation& invocation = parsed.invocation;
     switch (invocation.action) {
-        case Action::Help: std::cout << helpText(program); return flushOutput(program, 0);
-        case Action::Version: std::cout << versionText(program); return flushOutput(program, 0);
-        default: break;
+        case Action::Help:
+            std::cout << helpText(program);
+            return flushOutput(program, 0);
+        case Action::Version:
+            std::cout << versionText(program);
+            return flushOutput(program, 0);
+        default:
+            break;
     }
     if (!enterDirectories(program, invocation.directories, std::cerr)) return ExitUsage;
     switch (invocation.action) {
-        case Action::List: return flushOutput(program, actions.list(std::cout, std::cerr));
-        case Action::Add: return addFrom(program, invocation.addSource, actions);
+        case Action::List:
+            return flushOutput(program, actions.list(std::cout, std::cerr));
+        case Action::Add:
+            return addFrom(program, invocation.addSource, actions);
         case Action::Remove:
             return flushOutput(program, actions.remove(invocation.words, std::cout, std::cerr));
-        default: return actions.play(invocation);
+        default:
+            return actions.play(invocation);
     }
 }
 

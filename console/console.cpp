@@ -30,15 +30,16 @@ std::string formatFixed2(double value) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value < 0 ? "-INF" : "+INF";
     char buffer[400];  // the longest fixed form of a double has 309 integer or 324 decimals
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                            std::chars_format::fixed);
+    const auto [end, error] =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (error != std::errc{}) return "0.00";
     std::string_view shortest(buffer, static_cast<std::size_t>(end - buffer));
     const bool negative = !shortest.empty() && shortest.front() == '-';
     if (negative) shortest.remove_prefix(1);
     const std::size_t point = shortest.find('.');
     std::string digits(shortest.substr(0, point));  // integer part
-    std::string decimals = point == std::string_view::npos ? "" : std::string(shortest.substr(point + 1));
+    std::string decimals =
+        point == std::string_view::npos ? "" : std::string(shortest.substr(point + 1));
     const bool roundUp = decimals.size() > 2 && decimals[2] >= '5';
     decimals.resize(2, '0');
     std::string number = digits + decimals;  // all digits, two of them decimals
@@ -78,8 +79,8 @@ std::uint16_t fileTag(std::string_view path) {
 
 std::string runtimeErrorReport(int number, unsigned segment, unsigned offset) {
     char text[64];
-    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", number,
-                  segment & 0xFFFF, offset & 0xFFFF);
+    std::snprintf(text, sizeof text, "Runtime error %03d at %04X:%04X.\n", number, segment & 0xFFFF,
+                  offset & 0xFFFF);
     return text;
 }
 
@@ -106,9 +107,9 @@ struct Console::State final : ProgramStop {
                 throw ProgramEnd{ExitTerminate, ""};
             case StopRequest::Signal: {
                 const int signalNumber = host.stopSignal();
-                throw ProgramEnd{signalNumber > 0 && signalNumber < 128 ? 128 + signalNumber
-                                                                         : ExitTerminate,
-                                 ""};
+                throw ProgramEnd{
+                    signalNumber > 0 && signalNumber < 128 ? 128 + signalNumber : ExitTerminate,
+                    ""};
             }
             case StopRequest::HangUp:
             case StopRequest::None:  // the host stopped the wait without saying why
@@ -191,8 +192,10 @@ void Console::clearScreen(int foreground, int background) {
     state_->check();
     if (foreground >= 0 && foreground <= 15) state_->output.screen().foreground = foreground;
     // A bright background number means its dark form, as the colour attribute holds 3 bits.
-    if (background >= 0 && background <= 15) state_->output.screen().background = background & 7;
-    else if (background == DefaultColor) state_->output.screen().background = DefaultColor;
+    if (background >= 0 && background <= 15)
+        state_->output.screen().background = background & 7;
+    else if (background == DefaultColor)
+        state_->output.screen().background = DefaultColor;
     state_->output.clear();
 }
 
@@ -308,14 +311,12 @@ void Console::finish(int exitCode) noexcept {
     State& state = *state_;
     try {
         state.silence();
-    } catch (...) {
-    }
+    } catch (...) {}
     state.output.leave();
     if (auto* observer = dynamic_cast<ConsoleObserver*>(&state.host)) {
         try {
             observer->programEnded(state.output.screen(), exitCode);
-        } catch (...) {
-        }
+        } catch (...) {}
     }
 }
 
@@ -348,8 +349,7 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
     try {
         report += text;
         if (detail != nullptr) *detail += detailText;
-    } catch (...) {
-    }
+    } catch (...) {}
     return exitCode;
 }
 

@@ -23,10 +23,10 @@ struct Note {
 };
 
 // Exit codes that are not run-time error numbers.
-inline constexpr int ExitBreak = 255;   // Ctrl-C
-inline constexpr int ExitHangUp = 129;  // the terminal went away, or input ended
+inline constexpr int ExitBreak = 255;      // Ctrl-C
+inline constexpr int ExitHangUp = 129;     // the terminal went away, or input ended
 inline constexpr int ExitTerminate = 143;  // SIGTERM; another ending signal gives 128 + its number
-inline constexpr int ExitNoTerminal = 1;  // no controlling terminal, or a dumb one
+inline constexpr int ExitNoTerminal = 1;   // no controlling terminal, or a dumb one
 
 // The place in the source that raised a run-time error: its file and line. Taken as a
 // default argument, it names the caller.
@@ -119,8 +119,7 @@ public:
 
     // Ends the program with the run-time error report "Runtime error NNN at XXXX:XXXX."
     // and exit code `number`. The location is derived from the call site.
-    [[noreturn]] void runtimeError(int number,
-                                   CallSite where = CallSite::current());
+    [[noreturn]] void runtimeError(int number, CallSite where = CallSite::current());
     // The same, with a line for the parent that says what failed: which file, which folder
     // and why. The terminal host writes it on standard error after the report.
     [[noreturn]] void runtimeError(int number, std::string_view detail,

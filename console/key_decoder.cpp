@@ -20,14 +20,12 @@ struct Composition {
 constexpr Composition Compositions[] = {
     {'A', U'\u0308', U'Ä'}, {'O', U'\u0308', U'Ö'}, {'a', U'\u0308', U'ä'}, {'o', U'\u0308', U'ö'},
     {'A', U'\u030A', U'Å'}, {'a', U'\u030A', U'å'}, {'U', U'\u0308', U'Ü'}, {'u', U'\u0308', U'ü'},
-    {'e', U'\u0308', U'ë'}, {'i', U'\u0308', U'ï'}, {'y', U'\u0308', U'ÿ'},
-    {'a', U'\u0301', U'á'}, {'e', U'\u0301', U'é'}, {'E', U'\u0301', U'É'}, {'i', U'\u0301', U'í'},
-    {'o', U'\u0301', U'ó'}, {'u', U'\u0301', U'ú'},
-    {'a', U'\u0300', U'à'}, {'e', U'\u0300', U'è'}, {'i', U'\u0300', U'ì'}, {'o', U'\u0300', U'ò'},
-    {'u', U'\u0300', U'ù'},
-    {'a', U'\u0302', U'â'}, {'e', U'\u0302', U'ê'}, {'i', U'\u0302', U'î'}, {'o', U'\u0302', U'ô'},
-    {'u', U'\u0302', U'û'},
-    {'n', U'\u0303', U'ñ'}, {'N', U'\u0303', U'Ñ'}, {'c', U'\u0327', U'ç'}, {'C', U'\u0327', U'Ç'},
+    {'e', U'\u0308', U'ë'}, {'i', U'\u0308', U'ï'}, {'y', U'\u0308', U'ÿ'}, {'a', U'\u0301', U'á'},
+    {'e', U'\u0301', U'é'}, {'E', U'\u0301', U'É'}, {'i', U'\u0301', U'í'}, {'o', U'\u0301', U'ó'},
+    {'u', U'\u0301', U'ú'}, {'a', U'\u0300', U'à'}, {'e', U'\u0300', U'è'}, {'i', U'\u0300', U'ì'},
+    {'o', U'\u0300', U'ò'}, {'u', U'\u0300', U'ù'}, {'a', U'\u0302', U'â'}, {'e', U'\u0302', U'ê'},
+    {'i', U'\u0302', U'î'}, {'o', U'\u0302', U'ô'}, {'u', U'\u0302', U'û'}, {'n', U'\u0303', U'ñ'},
+    {'N', U'\u0303', U'Ñ'}, {'c', U'\u0327', U'ç'}, {'C', U'\u0327', U'Ç'},
 };
 
 bool isCombiningMark(char32_t codePoint) { return codePoint >= 0x300 && codePoint <= 0x36F; }
@@ -170,7 +168,8 @@ void KeyDecoder::latin1(unsigned char byte, Keys& keys) {
         dropCharacter_ = false;
         return;
     }
-    if (const auto cp = cp437::fromUnicode(char32_t{byte})) emit(Key{Key::Kind::Character, *cp}, keys);
+    if (const auto cp = cp437::fromUnicode(char32_t{byte}))
+        emit(Key{Key::Kind::Character, *cp}, keys);
 }
 
 void KeyDecoder::combiningMark(char32_t mark, Keys& keys) {

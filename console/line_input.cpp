@@ -32,11 +32,15 @@ std::optional<std::int32_t> parseInteger(std::string_view token) {
     for (; i < token.size(); ++i) {
         const char c = token[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
         if (digit < 0) return std::nullopt;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
+        magnitude =
+            magnitude * static_cast<std::uint64_t>(base) + static_cast<std::uint64_t>(digit);
         if (magnitude > Limit) return std::nullopt;
     }
     if (negative) return static_cast<std::int32_t>(-static_cast<std::int64_t>(magnitude));
@@ -59,8 +63,7 @@ std::string LineInput::readString(std::size_t maxLength) {
 }
 
 void LineInput::skipLine() {
-    while (next() != CarriageReturn) {
-    }
+    while (next() != CarriageReturn) {}
     if (!usedUp() && line_[readPosition_] == LineFeed) ++readPosition_;
 }
 

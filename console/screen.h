@@ -13,9 +13,22 @@ inline constexpr int ScreenHeight = 25;
 // The 16 console colours by number; DefaultColor is the terminal's own, which the screen
 // never starts in: like the PC's text screen, it starts light grey on black.
 enum Color : int {
-    Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6, LightGrey = 7,
-    DarkGrey = 8, LightBlue = 9, LightGreen = 10, LightCyan = 11, LightRed = 12,
-    LightMagenta = 13, Yellow = 14, White = 15,
+    Black = 0,
+    Blue = 1,
+    Green = 2,
+    Cyan = 3,
+    Red = 4,
+    Magenta = 5,
+    Brown = 6,
+    LightGrey = 7,
+    DarkGrey = 8,
+    LightBlue = 9,
+    LightGreen = 10,
+    LightCyan = 11,
+    LightRed = 12,
+    LightMagenta = 13,
+    Yellow = 14,
+    White = 15,
 };
 inline constexpr int DefaultColor = -1;
 
@@ -23,9 +36,9 @@ inline constexpr int StartForeground = LightGrey;
 inline constexpr int StartBackground = Black;
 
 struct Cell {
-    char byte = ' ';                    // code page 437
-    int foreground = StartForeground;   // 0…15 or DefaultColor
-    int background = StartBackground;   // 0…7 or DefaultColor (changed only by a coloured clear)
+    char byte = ' ';                   // code page 437
+    int foreground = StartForeground;  // 0…15 or DefaultColor
+    int background = StartBackground;  // 0…7 or DefaultColor (changed only by a coloured clear)
     bool operator==(const Cell&) const = default;
 };
 
@@ -50,7 +63,7 @@ public:
     int foreground = StartForeground;
     int background = StartBackground;
     bool cursorVisible = true;
-    int cursorTop = 6;     // scan lines of an 8-line cell
+    int cursorTop = 6;  // scan lines of an 8-line cell
     int cursorBottom = 7;
 
 private:

@@ -107,14 +107,12 @@ void ScreenOutput::leave() noexcept {
             renderer_.leave(screen_, host_.terminalSize());
             host_.writeTerminal(renderer_.output());
         }
-    } catch (...) {
-    }
+    } catch (...) {}
     renderer_.output().clear();
     started_ = false;
     try {
         host_.setSuspendSequence({});
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void ScreenOutput::eraseCharacter() {
@@ -126,7 +124,8 @@ void ScreenOutput::eraseCharacter() {
     } else {
         return;
     }
-    screen_.cell(screen_.cursorX, screen_.cursorY) = Cell{' ', screen_.foreground, screen_.background};
+    screen_.cell(screen_.cursorX, screen_.cursorY) =
+        Cell{' ', screen_.foreground, screen_.background};
     renderer_.drawCell(screen_, screen_.cursorX, screen_.cursorY);
 }
 

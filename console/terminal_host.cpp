@@ -47,12 +47,12 @@ std::atomic<bool> hostOpen{false};
 constexpr std::array RequestSignals = {SIGINT, SIGHUP, SIGTERM, SIGWINCH, SIGTSTP, SIGCONT};
 // Sent from outside (kill, timeout -s ALRM, ulimit -t), they would kill the program on the
 // spot with the terminal raw; they end it as SIGTERM does. The real-time signals join them.
-constexpr std::array EndingSignals = {SIGUSR1, SIGUSR2,  SIGALRM, SIGVTALRM, SIGPROF,
-                                      SIGXCPU, SIGIO,    SIGPWR,  SIGSTKFLT};
+constexpr std::array EndingSignals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                                      SIGXCPU, SIGIO,   SIGPWR,  SIGSTKFLT};
 // Raised by the processor or the kernel for the instruction that runs: no waiting for the
 // next read, the terminal is handed back in the handler.
-constexpr std::array CrashSignals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT, SIGSYS,
-                                     SIGTRAP};
+constexpr std::array CrashSignals = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,
+                                     SIGABRT, SIGQUIT, SIGSYS, SIGTRAP};
 
 // The crash handler's own stack, so that a stack overflow can still hand the terminal back.
 constexpr std::size_t CrashStackSize = 64 * 1024;
@@ -90,25 +90,36 @@ void wake() {
 
 void drainWakePipe() {
     char buffer[64];
-    while (::read(wakeRead, buffer, sizeof buffer) > 0) {
-    }
+    while (::read(wakeRead, buffer, sizeof buffer) > 0) {}
 }
 
 void onRequestSignal(int signo) {
     const int savedErrno = errno;
     switch (signo) {
-    case SIGINT: noteStop(StopRequest::Break); break;
-    case SIGHUP: noteStop(StopRequest::HangUp); break;
-    case SIGTERM: noteStop(StopRequest::Terminate); break;
-    case SIGWINCH: resized = 1; break;
-    case SIGTSTP: suspendRequested = 1; break;
-    // A Ctrl-Z that came before this continue is over: acting on it now would stop the
-    // program again after the fg that was meant to end it.
-    case SIGCONT:
-        continued = 1;
-        suspendRequested = 0;
-        break;
-    default: noteStop(StopRequest::Signal, signo); break;
+        case SIGINT:
+            noteStop(StopRequest::Break);
+            break;
+        case SIGHUP:
+            noteStop(StopRequest::HangUp);
+            break;
+        case SIGTERM:
+            noteStop(StopRequest::Terminate);
+            break;
+        case SIGWINCH:
+            resized = 1;
+            break;
+        case SIGTSTP:
+            suspendRequested = 1;
+            break;
+        // A Ctrl-Z that came before this continue is over: acting on it now would stop the
+        // program again after the fg that was meant to end it.
+        case SIGCONT:
+            continued = 1;
+            suspendRequested = 0;
+            break;
+        default:
+            noteStop(StopRequest::Signal, signo);
+            break;
     }
     wake();
     errno = savedErrno;
@@ -118,7 +129,8 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedModes);
-        [[maybe_unused]] const auto written = ::write(fd, LeaveSequence.data(), LeaveSequence.size());
+        [[maybe_unused]] const auto written =
+            ::write(fd, LeaveSequence.data(), LeaveSequence.size());
     }
     ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     // A fault raised by the processor comes back by itself when the instruction is retried,
@@ -127,7 +139,7 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
 }
 
 void installHandlers() {
-    struct sigaction request {};
+    struct sigaction request{};
     request.sa_handler = onRequestSignal;
     request.sa_flags = SA_RESTART;
     sigemptyset(&request.sa_mask);
@@ -151,7 +163,7 @@ void installHandlers() {
         ours.ss_size = CrashStackSize;
         crashStackInstalled = ::sigaltstack(&ours, &previousCrashStack) == 0;
     }
-    struct sigaction crash {};
+    struct sigaction crash{};
     crash.sa_sigaction = onCrashSignal;
     crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&crash.sa_mask);
@@ -159,7 +171,7 @@ void installHandlers() {
         ::sigaction(signo, &crash, &previousActions[static_cast<std::size_t>(signo)]);
     }
 
-    struct sigaction ignore {};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGPIPE, &ignore, &previousActions[SIGPIPE]);
@@ -191,9 +203,7 @@ timespec toTimespec(std::int64_t nanoseconds) {
                     static_cast<long>(nanoseconds % 1'000'000'000)};
 }
 
-bool stopPending() {
-    return stopRequest.load() != static_cast<int>(StopRequest::None);
-}
+bool stopPending() { return stopRequest.load() != static_cast<int>(StopRequest::None); }
 
 // A program told to end must not wait for a terminal that takes no more output.
 bool endRequested() {
@@ -250,8 +260,8 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
 
     // The speaker comes last: without a terminal there is nothing to play for, and audio
     // start-up then never begins.
-    auto host = std::unique_ptr<TerminalHost>(
-        new TerminalHost(fd, makeSpeaker ? makeSpeaker() : nullptr));
+    auto host =
+        std::unique_ptr<TerminalHost>(new TerminalHost(fd, makeSpeaker ? makeSpeaker() : nullptr));
     host->enterRawMode();
     return host;
 }
@@ -327,10 +337,10 @@ void TerminalHost::suspend() {
     sigemptyset(&pending);
     ::sigpending(&pending);
     if (suspendRequested && sigismember(&pending, SIGCONT) == 0) {
-        struct sigaction defaultAction {};
+        struct sigaction defaultAction{};
         defaultAction.sa_handler = SIG_DFL;
         sigemptyset(&defaultAction.sa_mask);
-        struct sigaction ours {};
+        struct sigaction ours{};
         ::sigaction(SIGTSTP, &defaultAction, &ours);
         ::raise(SIGTSTP);
         sigset_t stopSignal;
@@ -442,9 +452,7 @@ TerminalSize TerminalHost::terminalSize() {
     return TerminalSize{80, 25};
 }
 
-StopRequest TerminalHost::pendingStop() {
-    return static_cast<StopRequest>(stopRequest.load());
-}
+StopRequest TerminalHost::pendingStop() { return static_cast<StopRequest>(stopRequest.load()); }
 
 int TerminalHost::stopSignal() { return stopSignalNumber.load(); }
 
@@ -488,14 +496,16 @@ std::uint64_t TerminalHost::timeOfDayNanoseconds() { return console::timeOfDayNa
 // program ends normally in each case, so the terminal is always restored first.
 int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOptions& options) {
     // A dumb terminal (an editor's shell buffer, say) would print every sequence as text.
-    if (const char* term = std::getenv("TERM"); term != nullptr && std::string_view(term) == "dumb") {
+    if (const char* term = std::getenv("TERM");
+        term != nullptr && std::string_view(term) == "dumb") {
         const std::string name = program_invocation_short_name;
-        writeAllTo(STDERR_FILENO,
-                   name + ": " +
-                       cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
-                       "\n" + name + ": " +
-                       cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
-                       "\n");
+        writeAllTo(
+            STDERR_FILENO,
+            name + ": " +
+                cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
+                "\n" + name + ": " +
+                cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
+                "\n");
         return ExitNoTerminal;
     }
     auto host = TerminalHost::open(options.quiet ? TerminalHost::SpeakerFactory{}

@@ -8,8 +8,8 @@ class Screen;
 struct TranscriptEntry {
     enum class Kind { Character, LineEnd, Clear };
     Kind kind = Kind::Character;
-    char byte = 0;       // code page 437, for Character
-    int foreground = -1; // the colour it was written in (DefaultColor is -1)
+    char byte = 0;        // code page 437, for Character
+    int foreground = -1;  // the colour it was written in (DefaultColor is -1)
 };
 
 // A host that is also a ConsoleObserver (the in-memory host) is told by the console what it

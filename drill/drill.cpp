@@ -134,8 +134,8 @@ RecordOpening openRecord(console::Console& console, DrillState& state) {
 bool saveRecord(console::Console& console, DrillState& state) {
     if (state.recordLost) return false;
     // Ctrl-C, a hang-up or SIGTERM ends the wait for another drill's lock at once.
-    const player_record::FileResult saved = player_record::savePlayerRecord(
-        state.player, [&console] { console.delayMs(20); });
+    const player_record::FileResult saved =
+        player_record::savePlayerRecord(state.player, [&console] { console.delayMs(20); });
     guard(console, saved);
     state.recordLost = !saved.done();
     return saved.done();

@@ -26,9 +26,9 @@ SetRating rateSet(int rightAnswers);
 // What sets one edition's dialogue apart from the other's.
 struct Edition {
     const DrillTexts* finnish;
-    const DrillTexts* english;       // nullptr for an edition in Finnish alone
-    std::string_view againAnswers;   // the letters the try-again question takes
-    std::string_view yesAnswers;     // those of them that start another set
+    const DrillTexts* english;      // nullptr for an edition in Finnish alone
+    std::string_view againAnswers;  // the letters the try-again question takes
+    std::string_view yesAnswers;    // those of them that start another set
     // mathdrill-fi leaves the excellent rating's last text open, redraws the box behind the
     // rating and again after its line end.
     bool boxAfterRating;

@@ -30,10 +30,10 @@ constexpr std::size_t TemporaryNameStemLength = 200;
 // A file-size limit must give an error that is reported, not a signal that ends the
 // program between two writes. A handler someone else installed is left alone.
 void ignoreFileSizeSignal() {
-    struct sigaction current {};
+    struct sigaction current{};
     if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
     if (current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
+    struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
@@ -45,14 +45,22 @@ Error errorOf(Step step, std::string_view fileName, int errnoValue = errno) {
 
 std::string_view verbOf(Step step) {
     switch (step) {
-    case Step::Open: return "open";
-    case Step::Create: return "create";
-    case Step::Read: return "read";
-    case Step::Write: return "write";
-    case Step::Close: return "save";
-    case Step::Lock: return "lock";
-    case Step::Rename: return "save";
-    case Step::Link: return "create";
+        case Step::Open:
+            return "open";
+        case Step::Create:
+            return "create";
+        case Step::Read:
+            return "read";
+        case Step::Write:
+            return "write";
+        case Step::Close:
+            return "save";
+        case Step::Lock:
+            return "lock";
+        case Step::Rename:
+            return "save";
+        case Step::Link:
+            return "create";
     }
     return "use";
 }
@@ -181,32 +189,32 @@ std::string currentDirectory() {
 
 int errorNumberFromErrno(int errnoValue) {
     switch (errnoValue) {
-    case ENOENT:
-        return ErrorFileNotFound;
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return ErrorPathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return ErrorTooManyOpenFiles;
-    case ENOSPC:
-    case EFBIG:
-    case EDQUOT:
-        return ErrorShortWrite;
-    default:
-        return ErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EEXIST, the rest
+        case ENOENT:
+            return ErrorFileNotFound;
+        case ENOTDIR:
+        case ENAMETOOLONG:
+        case ELOOP:
+            return ErrorPathNotFound;
+        case EMFILE:
+        case ENFILE:
+            return ErrorTooManyOpenFiles;
+        case ENOSPC:
+        case EFBIG:
+        case EDQUOT:
+            return ErrorShortWrite;
+        default:
+            return ErrorAccessDenied;  // EACCES, EPERM, EROFS, EISDIR, ETXTBSY, EEXIST, the rest
     }
 }
 
 int Error::errorNumber() const {
     switch (step) {
-    case Step::Read:
-        return ErrorShortRead;
-    case Step::Write:
-        return ErrorShortWrite;
-    default:
-        return errorNumberFromErrno(errnoValue);
+        case Step::Read:
+            return ErrorShortRead;
+        case Step::Write:
+            return ErrorShortWrite;
+        default:
+            return errorNumberFromErrno(errnoValue);
     }
 }
 
@@ -265,7 +273,7 @@ Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int
     FileDescriptor file(
         ::openat(directory, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) return errorOf(Step::Open, name);
-    struct stat status {};
+    struct stat status{};
     if (::fstat(file.get(), &status) != 0) return errorOf(Step::Open, name);
     if (S_ISDIR(status.st_mode)) return errorOf(Step::Open, name, EISDIR);
     if (!S_ISREG(status.st_mode)) return errorOf(Step::Open, name, EACCES);
@@ -326,7 +334,8 @@ Status writeInPlace(int descriptor, std::span<const char> bytes, off_t offset,
     }
     // Reserving the blocks first turns a full disk into an error before any byte is
     // written. A file system that cannot reserve is written as it is.
-    if (::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(bytes.size())) != 0 &&
+    if (::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(bytes.size())) !=
+            0 &&
         errno != EOPNOTSUPP && errno != ENOSYS && errno != EINVAL) {
         return errorOf(Step::Write, fileName);
     }

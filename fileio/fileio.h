@@ -37,8 +37,8 @@ enum class Step { Open, Create, Read, Write, Close, Lock, Rename, Link };
 // A failed step, kept as a value up to the one place that reports it.
 struct Error {
     Step step = Step::Open;
-    int errnoValue = 0;     // 0: the read found fewer bytes, or the write put fewer, than asked
-    std::string fileName;   // as it is named in the directory, UTF-8
+    int errnoValue = 0;    // 0: the read found fewer bytes, or the write put fewer, than asked
+    std::string fileName;  // as it is named in the directory, UTF-8
 
     // The run-time error number: 100 for any failed read, 101 for any failed write,
     // otherwise the errno mapping.

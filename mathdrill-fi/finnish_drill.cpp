@@ -79,9 +79,8 @@ void runFinnishDrill(console::Console& console) {
     console.writeLine(state.texts().setIntroduction);
     console.writeLine();
 
-    drill::runSets(console, state, [](console::Console& drawing) {
-        return generateTwoOperandProblem(drawing);
-    });
+    drill::runSets(console, state,
+                   [](console::Console& drawing) { return generateTwoOperandProblem(drawing); });
     drill::sayFarewell(console, state);
 }
 

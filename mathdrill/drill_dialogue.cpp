@@ -83,9 +83,8 @@ void runDrill(console::Console& console) {
     console.writeLine("if you are english, then type E+Enter"_cp);
     chooseName(console, state);
     const LevelLimits& level = chooseLevel(console, state);
-    drill::runSets(console, state, [&level](console::Console& drawing) {
-        return generateProblem(drawing, level);
-    });
+    drill::runSets(console, state,
+                   [&level](console::Console& drawing) { return generateProblem(drawing, level); });
     drill::sayFarewell(console, state);
     console.setCursorShape(5, 7);
 }

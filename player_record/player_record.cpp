@@ -125,7 +125,7 @@ NameCheck checkPlayerName(std::string_view name) {
     const std::string fileName = recordFileName(name);
     if (static_cast<long>(fileName.size()) > nameLimit()) return NameCheck::TooLong;
 
-    struct stat status {};
+    struct stat status{};
     if (::fstatat(AT_FDCWD, fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         // Anything else (a directory that may not be searched) is left to the create, whose
         // failure is reported like every failed file operation.
@@ -150,7 +150,7 @@ bool playerFileExists(std::string_view name) {
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
     if (!fd.valid()) return false;
-    struct stat status {};
+    struct stat status{};
     const bool regular = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
     return fd.close() == 0 && regular;
 }
@@ -159,7 +159,7 @@ FileResult readPlayerRecord(PlayerFile& file, std::string_view name) {
     const std::string fileName = recordFileName(name);
     FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
     if (!fd.valid()) return failed(Step::Open, fileName, errno);
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, fileName, errno);
     if (!S_ISREG(status.st_mode)) return outcome(FileResult::Status::NotARecord);
 
@@ -195,7 +195,7 @@ FileResult createPlayerRecord(PlayerFile& file, std::string_view name) {
         }
         return failed(error);
     }
-    struct stat status {};
+    struct stat status{};
     if (::fstatat(directory->get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         return failed(Step::Open, fileName, errno);
     }
@@ -215,7 +215,7 @@ FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betwe
         if (errno == ELOOP) return outcome(FileResult::Status::Replaced);
         return failed(Step::Open, file.fileName, errno);
     }
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, file.fileName, errno);
     if (!S_ISREG(status.st_mode) || !sameFile(status, file)) {
         return outcome(FileResult::Status::Replaced);

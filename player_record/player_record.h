@@ -48,7 +48,7 @@ std::string balanceText(std::int16_t count);
 
 // Whether a typed name can name a record file.
 enum class NameCheck {
-    Usable,          // absent, or a regular file that may hold a record
+    Usable,  // absent, or a regular file that may hold a record
     Empty,
     NotPlainName,    // "/", ".", "..", a control character: not a file of this directory
     TooLong,         // longer than the file system takes

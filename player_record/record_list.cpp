@@ -54,7 +54,7 @@ std::optional<PlayerRecord> recordOf(int directory, const char* name) {
     fileio::FileDescriptor fd(
         ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (!fd.valid()) return std::nullopt;
-    struct stat status {};
+    struct stat status{};
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
     std::array<char, RecordSize> bytes{};
     const auto read = fileio::readFully(fd.get(), bytes, 0, name);

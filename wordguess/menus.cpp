@@ -76,19 +76,19 @@ void playMenu(console::Console& console, Session& session) {
         writeLines(console, texts(session.language).playMenuLines);
         console.textColor(console::LightGrey);
         switch (readMenuKey(console)) {
-        case 'A':
-            if (pickRandomWord(console, session)) {
-                playGame(console, session.language, session.secretWord);
-            }
-            break;
-        case 'K':
-            typedSecretWord(console, session);
-            break;
-        case 'L':
-            return;
-        default:
-            // Any other key only brings the menu back, below what is on the screen.
-            break;
+            case 'A':
+                if (pickRandomWord(console, session)) {
+                    playGame(console, session.language, session.secretWord);
+                }
+                break;
+            case 'K':
+                typedSecretWord(console, session);
+                break;
+            case 'L':
+                return;
+            default:
+                // Any other key only brings the menu back, below what is on the screen.
+                break;
         }
     }
 }
@@ -102,20 +102,20 @@ void runWordGuess(console::Console& console) {
         console.writeLine();
         writeLines(console, texts(session.language).mainMenuLines);
         switch (readMenuKey(console)) {
-        case 'L':
-            addWords(console, session.language, session.vocabulary);
-            break;
-        case 'P':
-            playMenu(console, session);
-            break;
-        case 'E':
-            // One way only: there is no key back to Finnish.
-            session.language = Language::English;
-            console.textColor(console::LightRed);
-            break;
-        default:
-            farewell(console, session.language);
-            return;
+            case 'L':
+                addWords(console, session.language, session.vocabulary);
+                break;
+            case 'P':
+                playMenu(console, session);
+                break;
+            case 'E':
+                // One way only: there is no key back to Finnish.
+                session.language = Language::English;
+                console.textColor(console::LightRed);
+                break;
+            default:
+                farewell(console, session.language);
+                return;
         }
     }
 }

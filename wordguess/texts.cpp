@@ -114,8 +114,6 @@ constexpr Texts English = {
 
 }  // namespace
 
-const Texts& texts(Language language) {
-    return language == Language::English ? English : Finnish;
-}
+const Texts& texts(Language language) { return language == Language::English ? English : Finnish; }
 
 }  // namespace wordguess

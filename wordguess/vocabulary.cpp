@@ -88,8 +88,8 @@ fileio::Result<std::optional<fileio::FileDescriptor>> openLockedVocabulary(
             !locked) {
             return locked.error();
         }
-        struct stat opened {};
-        struct stat named {};
+        struct stat opened{};
+        struct stat named{};
         if (::fstat(file->get(), &opened) == 0 &&
             ::fstatat(directory, VocabularyFileName, &named, 0) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
@@ -105,9 +105,9 @@ fileio::Result<std::optional<fileio::FileDescriptor>> openLockedVocabulary(
 // written. Such a file is written where it lies, so it keeps its inode, owner, group,
 // mode and links.
 bool mustWriteInPlace(int directory, int file) {
-    struct stat name {};
-    struct stat target {};
-    struct stat folder {};
+    struct stat name{};
+    struct stat target{};
+    struct stat folder{};
     if (::fstatat(directory, VocabularyFileName, &name, AT_SYMLINK_NOFOLLOW) != 0 ||
         ::fstat(file, &target) != 0 || ::fstat(directory, &folder) != 0) {
         return true;
@@ -151,9 +151,7 @@ std::optional<Vocabulary> soundRecordFromBytes(std::span<const char> bytes) {
     return vocabulary;
 }
 
-void waitForLock() {
-    ::usleep(LockWaitMs * 1000);
-}
+void waitForLock() { ::usleep(LockWaitMs * 1000); }
 
 std::string_view WordSlot::word() const {
     return {characters.data(), std::min<std::size_t>(length, MaxWordLength)};
@@ -247,25 +245,23 @@ void normaliseText(std::string& text) {
     for (char& character : text) character = normaliseChar(character);
 }
 
-bool vocabularyExists() {
-    return openVocabulary(AT_FDCWD).ok();
-}
+bool vocabularyExists() { return openVocabulary(AT_FDCWD).ok(); }
 
 FileResult loadVocabulary(Vocabulary& vocabulary) {
     auto file = openVocabulary(AT_FDCWD);
     if (!file) return failed(file.error());
     const FileContent content = readContent(*file);
     switch (content.kind) {
-    case FileContent::Kind::Failed:
-        return failed(*content.error);
-    case FileContent::Kind::Damaged:
-        return damaged();
-    case FileContent::Kind::Empty:
-        vocabulary = emptyVocabulary();
-        return {};
-    case FileContent::Kind::Sound:
-        vocabulary = content.vocabulary;
-        return {};
+        case FileContent::Kind::Failed:
+            return failed(*content.error);
+        case FileContent::Kind::Damaged:
+            return damaged();
+        case FileContent::Kind::Empty:
+            vocabulary = emptyVocabulary();
+            return {};
+        case FileContent::Kind::Sound:
+            vocabulary = content.vocabulary;
+            return {};
     }
     return {};
 }
@@ -305,16 +301,16 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     if (*current) {
         const FileContent content = readContent(**current);
         switch (content.kind) {
-        case FileContent::Kind::Failed:
-            return failed(*content.error);
-        case FileContent::Kind::Damaged:
-            return damaged();
-        case FileContent::Kind::Empty:
-            break;
-        case FileContent::Kind::Sound:
-            record = content.vocabulary;
-            fromFile = true;
-            break;
+            case FileContent::Kind::Failed:
+                return failed(*content.error);
+            case FileContent::Kind::Damaged:
+                return damaged();
+            case FileContent::Kind::Empty:
+                break;
+            case FileContent::Kind::Sound:
+                record = content.vocabulary;
+                fromFile = true;
+                break;
         }
     }
     if (!change(record, fromFile)) return {};
@@ -327,7 +323,7 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     } else {
         // The replacement keeps the permissions the players gave the old file.
         std::optional<mode_t> mode;
-        struct stat status {};
+        struct stat status{};
         if (*current && ::fstat((*current)->get(), &status) == 0) mode = status.st_mode & 07777;
         saved = fileio::replaceByRename(directory->get(), VocabularyFileName, bytes, mode);
     }

@@ -14,7 +14,7 @@
 
 namespace wordguess {
 
-inline constexpr int MaxWords = 200;       // slots 1 … 200
+inline constexpr int MaxWords = 200;  // slots 1 … 200
 inline constexpr int MaxWordLength = 30;
 
 // The file's name, in the current directory of the process.

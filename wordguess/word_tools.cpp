@@ -32,8 +32,8 @@ bool reportFileResult(const FileResult& result, std::ostream& err) {
         return false;
     }
     if (result.damaged()) {
-        err << Program << "the word file '" << VocabularyFileName << "' in " << fileio::currentDirectory()
-            << " is damaged; it was left as it is\n";
+        err << Program << "the word file '" << VocabularyFileName << "' in "
+            << fileio::currentDirectory() << " is damaged; it was left as it is\n";
         return false;
     }
     return true;
@@ -73,8 +73,8 @@ std::string shownCharacter(char32_t codePoint) {
 // One line of a word list, decoded as it is read. Only the first 31 characters are kept,
 // enough to know whether the word is cut, so a line of any length takes little memory.
 struct ListLine {
-    std::string word;               // code page 437, at most MaxWordLength + 1 characters
-    bool malformed = false;         // not valid UTF-8
+    std::string word;                 // code page 437, at most MaxWordLength + 1 characters
+    bool malformed = false;           // not valid UTF-8
     std::optional<char32_t> lacking;  // the first character code page 437 lacks
     bool cut() const { return word.size() > MaxWordLength; }
 };
@@ -234,7 +234,8 @@ int addWordList(std::istream& lines, std::ostream& err) {
         return added > 0;
     });
     if (!reportFileResult(result, err)) return 1;
-    for (const Candidate* candidate : noRoomNow) reportNoRoom(candidate->lineNumber, candidate->word);
+    for (const Candidate* candidate : noRoomNow)
+        reportNoRoom(candidate->lineNumber, candidate->word);
     alreadyThere += addedMeanwhile;
     err << Program << added << (added == 1 ? " word" : " words") << " added, " << alreadyThere
         << " already there";

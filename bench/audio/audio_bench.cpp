@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
+#include "bench/support/start_to_screen.h"
 #include "console/audio/sdl_speaker.h"
 #include "console/console.h"
 #include "console/memory_host.h"
-#include "bench/support/start_to_screen.h"
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 
@@ -75,7 +75,8 @@ void SoundToFirstSample(benchmark::State& state, const char* driver) {
         speaker.start(frequency);
         eventually([&] { return speaker.renderedChanges().back().renderedAtNs != previous; });
         const RenderedChange change = speaker.renderedChanges().back();
-        const double latency = static_cast<double>(change.renderedAtNs - change.requestedAtNs) * 1e-9;
+        const double latency =
+            static_cast<double>(change.renderedAtNs - change.requestedAtNs) * 1e-9;
         state.SetIterationTime(latency);
         longest = std::max(longest, latency);
         frequency = frequency == 400 ? 300 : 400;
@@ -83,8 +84,18 @@ void SoundToFirstSample(benchmark::State& state, const char* driver) {
     state.counters["max_us"] = longest * 1e6;
     speaker.stop();
 }
-BENCHMARK_CAPTURE(SoundToFirstSample, disk, "disk")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
-BENCHMARK_CAPTURE(SoundToFirstSample, dummy, "dummy")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(200);
+BENCHMARK_CAPTURE(SoundToFirstSample, disk, "disk")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
+BENCHMARK_CAPTURE(SoundToFirstSample, dummy, "dummy")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(200);
 
 // CPU of the whole process over two seconds, as a share of one core. Arg 1: a tone sounds;
 // arg 0: silence long enough for the device to be parked, as at a prompt.
@@ -108,8 +119,16 @@ void CpuOverTwoSeconds(benchmark::State& state, const char* driver) {
     state.counters["cpu_percent"] = cpu / 2.0 * 100.0;
     speaker.stop();
 }
-BENCHMARK_CAPTURE(CpuOverTwoSeconds, disk, "disk")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(CpuOverTwoSeconds, dummy, "dummy")->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CpuOverTwoSeconds, disk, "disk")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(CpuOverTwoSeconds, dummy, "dummy")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // makeSystemSpeaker's own cost on the program's thread: SDL starts behind it.
 void MakeSystemSpeaker(benchmark::State& state) {
@@ -128,13 +147,20 @@ BENCHMARK(MakeSystemSpeaker)->Unit(benchmark::kMicrosecond)->Iterations(50);
 void StartToFirstScreen(benchmark::State& state, const char* driver) {
     harness::Options options;
     if (driver != nullptr) {
-        options.environment = {std::string("SDL_AUDIODRIVER=") + driver, "SDL_DISKAUDIOFILE=/dev/null"};
+        options.environment = {std::string("SDL_AUDIODRIVER=") + driver,
+                               "SDL_DISKAUDIOFILE=/dev/null"};
     }
     bench::timeStartToScreen(state, "mathdrill", "anna NIMESI", options);
 }
-BENCHMARK_CAPTURE(StartToFirstScreen, withDevice, "disk")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(StartToFirstScreen, noDriver, "nosuchdriver")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(StartToFirstScreen, alsaWithoutCard, "alsa")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(StartToFirstScreen, withDevice, "disk")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(StartToFirstScreen, noDriver, "nosuchdriver")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(StartToFirstScreen, alsaWithoutCard, "alsa")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The silent fallback on the real clock: the farewell tune (1800 ms written) through a
 // console whose waits sleep on CLOCK_MONOTONIC, as the terminal host's do. The counter is
@@ -162,7 +188,8 @@ void SilentFarewellTune(benchmark::State& state) {
         SleepingHost host(speaker);
         std::string report;
         const std::int64_t started = monotonicNs();
-        console::runProgram(host, [&](console::Console& console) { console.playTune(farewell.notes); }, report);
+        console::runProgram(
+            host, [&](console::Console& console) { console.playTune(farewell.notes); }, report);
         overMs = static_cast<double>(monotonicNs() - started) * 1e-6 - 1800.0;
     }
     state.counters["over_written_ms"] = overMs;

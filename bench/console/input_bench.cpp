@@ -110,7 +110,8 @@ BENCHMARK(LineEditorFullLine);
 // typed key by key (one echo sent per key), 0 for the whole line typed ahead.
 void ReadLineThroughConsole(benchmark::State& state) {
     const std::string bytes = typedFullLine();
-    const std::size_t perRead = state.range(0) == 0 ? bytes.size() : static_cast<std::size_t>(state.range(0));
+    const std::size_t perRead =
+        state.range(0) == 0 ? bytes.size() : static_cast<std::size_t>(state.range(0));
     bench::DiscardingHost host(bytes, perRead);
     console::Console console(host);
     if (console.readLine().size() != console::LineCapacity) {
@@ -120,9 +121,8 @@ void ReadLineThroughConsole(benchmark::State& state) {
     const std::uint64_t sentBefore = host.bytesWritten();
     for (auto _ : state) benchmark::DoNotOptimize(console.readLine());
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-    state.counters["sent_per_key"] =
-        static_cast<double>(host.bytesWritten() - sentBefore) /
-        static_cast<double>(state.iterations() * bytes.size());
+    state.counters["sent_per_key"] = static_cast<double>(host.bytesWritten() - sentBefore) /
+                                     static_cast<double>(state.iterations() * bytes.size());
 }
 BENCHMARK(ReadLineThroughConsole)->ArgName("bytes_per_read")->Arg(1)->Arg(0);
 

@@ -32,8 +32,8 @@ void WriteWrappingLines(benchmark::State& state) {
     }
     console.delayMs(0);  // sends what is still buffered
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
-    state.counters["sent_per_char"] =
-        static_cast<double>(host.bytesWritten()) / static_cast<double>(state.iterations() * line.size());
+    state.counters["sent_per_char"] = static_cast<double>(host.bytesWritten()) /
+                                      static_cast<double>(state.iterations() * line.size());
 }
 BENCHMARK(WriteWrappingLines);
 
@@ -48,8 +48,8 @@ void ClearScreen(benchmark::State& state) {
         // Clearing alone never sends; a program's next wait or read would.
         console.delayMs(0);
     }
-    state.counters["sent_per_clear"] =
-        static_cast<double>(host.bytesWritten() - sentBefore) / static_cast<double>(state.iterations());
+    state.counters["sent_per_clear"] = static_cast<double>(host.bytesWritten() - sentBefore) /
+                                       static_cast<double>(state.iterations());
 }
 BENCHMARK(ClearScreen);
 

@@ -44,11 +44,13 @@ Figures measure(int count, const std::function<void(int)>& prepare,
             std::fprintf(stderr, "fileio_save_bench: a save failed\n");
             std::exit(1);
         }
-        milliseconds.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        milliseconds.push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(milliseconds.begin(), milliseconds.end());
     const auto at = [&](double share) {
-        const auto index = static_cast<std::size_t>(share * static_cast<double>(milliseconds.size() - 1));
+        const auto index =
+            static_cast<std::size_t>(share * static_cast<double>(milliseconds.size() - 1));
         return milliseconds[index];
     };
     return {at(0.5), at(0.99), milliseconds.back()};
@@ -78,22 +80,27 @@ void benchmarkIn(const fs::path& parent, int saves) {
     // The record of a child, rewritten in place after each excellent result.
     (void)fileio::createComplete(folderDescriptor, "Anna", record);
     auto anna = fileio::openRegularFile(folderDescriptor, "Anna", O_RDWR);
-    print("record in place", measure(saves, [](int) {}, [&](int) {
-              return fileio::writeInPlace(anna->get(), record, 0, "Anna").ok();
-          }));
+    print("record in place",
+          measure(
+              saves, [](int) {},
+              [&](int) { return fileio::writeInPlace(anna->get(), record, 0, "Anna").ok(); }));
 
     // A new child's record; the previous one is removed untimed.
-    print("record create", measure(
+    print("record create",
+          measure(
               saves, [&](int k) { ::unlink(("lapsi" + std::to_string(k - 1)).c_str()); },
               [&](int k) {
-                  return fileio::createComplete(folderDescriptor, "lapsi" + std::to_string(k), record).ok();
+                  return fileio::createComplete(folderDescriptor, "lapsi" + std::to_string(k),
+                                                record)
+                      .ok();
               }));
 
     // One accepted word, saved through the merging save of word entry.
     wordguess::Vocabulary vocabulary = wordguess::emptyVocabulary();
     ::unlink("sanat");
     const auto saveOneWord = [&](int k) {
-        if (vocabulary.wordCount() >= wordguess::MaxWords) vocabulary = wordguess::emptyVocabulary();
+        if (vocabulary.wordCount() >= wordguess::MaxWords)
+            vocabulary = wordguess::emptyVocabulary();
         const int before = vocabulary.wordCount();
         wordguess::appendWord(vocabulary, "SANA" + std::to_string(k));
         return wordguess::saveVocabulary(vocabulary, before + 1).done();
@@ -117,10 +124,10 @@ void benchmarkIn(const fs::path& parent, int saves) {
     const auto keepTheLink = [&](int) {
         if (vocabulary.wordCount() >= wordguess::MaxWords) {
             vocabulary = wordguess::emptyVocabulary();
-            (void)fileio::writeInPlace(fileio::openRegularFile(folderDescriptor, "sanat", O_RDWR)->get(),
-                                       std::string(wordguess::toBytes(vocabulary).data(),
-                                                   wordguess::VocabularyRecordSize),
-                                       0, "sanat");
+            (void)fileio::writeInPlace(
+                fileio::openRegularFile(folderDescriptor, "sanat", O_RDWR)->get(),
+                std::string(wordguess::toBytes(vocabulary).data(), wordguess::VocabularyRecordSize),
+                0, "sanat");
         }
     };
     print("vocabulary in place", measure(saves, keepTheLink, saveOneWord));

@@ -42,7 +42,8 @@ void GenerateProblemTail(benchmark::State& state) {
     }
     std::sort(nanoseconds.begin(), nanoseconds.end());
     const auto at = [&](double fraction) {
-        return nanoseconds[static_cast<std::size_t>(fraction * static_cast<double>(nanoseconds.size() - 1))];
+        return nanoseconds[static_cast<std::size_t>(fraction *
+                                                    static_cast<double>(nanoseconds.size() - 1))];
     };
     state.counters["median_ns"] = at(0.5);
     state.counters["p99_ns"] = at(0.99);

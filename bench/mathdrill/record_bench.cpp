@@ -44,7 +44,10 @@ void SaveAnExcellentResult(benchmark::State& state) {
         if (!player_record::savePlayerRecord(file, [] {}).done()) std::abort();
     }
 }
-BENCHMARK(SaveAnExcellentResult)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(SaveAnExcellentResult)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 void CreateANewRecord(benchmark::State& state) {
     ScratchFolder folder;
@@ -55,6 +58,9 @@ void CreateANewRecord(benchmark::State& state) {
         if (!player_record::createPlayerRecord(file, name).done()) std::abort();
     }
 }
-BENCHMARK(CreateANewRecord)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(CreateANewRecord)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

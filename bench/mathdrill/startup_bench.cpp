@@ -3,7 +3,9 @@
 
 namespace {
 
-void StartToNamePrompt(benchmark::State& state) { bench::timeStartToScreen(state, "mathdrill", "anna NIMESI"); }
+void StartToNamePrompt(benchmark::State& state) {
+    bench::timeStartToScreen(state, "mathdrill", "anna NIMESI");
+}
 BENCHMARK(StartToNamePrompt)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -45,9 +45,13 @@ struct Program {
 std::vector<Program> programsIn(const std::string& directory, const std::string& trivial) {
     return {
         {"trivial", trivial, {"trivial program ready"}, true},
-        {"mathdrill", directory + "/mathdrill", {"if you are english, then type E+Enter", "anna NIMESI"}},
+        {"mathdrill",
+         directory + "/mathdrill",
+         {"if you are english, then type E+Enter", "anna NIMESI"}},
         {"mathdrill-fi", directory + "/mathdrill-fi", {"anna NIMESI"}},
-        {"wordguess", directory + "/wordguess", {"HALUATKO:", "\"E\"-do you rather play in english ?"}},
+        {"wordguess",
+         directory + "/wordguess",
+         {"HALUATKO:", "\"E\"-do you rather play in english ?"}},
     };
 }
 
@@ -126,16 +130,19 @@ harness::Options optionsFor(const AudioSetup& setup, const Settings& settings,
 
 bool showsFirstScreen(const harness::PtySession& session, const Program& program) {
     const std::string screen = session.screenText();
-    return std::all_of(program.firstScreen.begin(), program.firstScreen.end(),
-                       [&](const std::string& text) { return screen.find(text) != std::string::npos; });
+    return std::all_of(
+        program.firstScreen.begin(), program.firstScreen.end(),
+        [&](const std::string& text) { return screen.find(text) != std::string::npos; });
 }
 
 // What a program that did not show its first screen did instead, for the error message.
 std::string howItEnded(harness::PtySession& session) {
     const std::optional<int> exitCode = session.waitExit(1s);
-    std::string text = exitCode ? "; it ended with exit code " + std::to_string(*exitCode) : "; it still runs";
+    std::string text =
+        exitCode ? "; it ended with exit code " + std::to_string(*exitCode) : "; it still runs";
     text += "; its screen: \"" + session.screenText() + "\"";
-    if (!session.standardError().empty()) text += "; its standard error: \"" + session.standardError() + "\"";
+    if (!session.standardError().empty())
+        text += "; its standard error: \"" + session.standardError() + "\"";
     return text;
 }
 
@@ -175,7 +182,8 @@ public:
                 break;
             }
         }
-        if (::sched_setaffinity(0, sizeof one, &one) != 0) throw std::runtime_error("cannot pin to one CPU");
+        if (::sched_setaffinity(0, sizeof one, &one) != 0)
+            throw std::runtime_error("cannot pin to one CPU");
     }
     ~OneCpu() { ::sched_setaffinity(0, sizeof previous_, &previous_); }
     OneCpu(const OneCpu&) = delete;
@@ -187,10 +195,12 @@ private:
 
 void measureStartUp(const std::vector<Program>& programs, const Settings& settings,
                     const ScratchDirectory& directory) {
-    std::printf("\n== Start to the first screen: median of %d runs, milliseconds ==\n", settings.runs);
-    std::printf("(from before the fork until the prompt text stands in the emulator; the trivial\n"
-                " program opens /dev/tty, writes one line and exits; ratio: median over the\n"
-                " trivial program's median in the same set-up; target: ratio <= 1.20)\n");
+    std::printf("\n== Start to the first screen: median of %d runs, milliseconds ==\n",
+                settings.runs);
+    std::printf(
+        "(from before the fork until the prompt text stands in the emulator; the trivial\n"
+        " program opens /dev/tty, writes one line and exits; ratio: median over the\n"
+        " trivial program's median in the same set-up; target: ratio <= 1.20)\n");
     for (const bool pinned : {false, true}) {
         std::printf("\n-- %s --\n", pinned ? "everything on one CPU" : "all CPUs");
         std::optional<OneCpu> oneCpu;
@@ -206,15 +216,16 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
                 }
             }
         }
-        std::printf("%-30s %-13s %8s %8s %8s %8s\n", "audio", "program", "median", "min", "p90", "ratio");
+        std::printf("%-30s %-13s %8s %8s %8s %8s\n", "audio", "program", "median", "min", "p90",
+                    "ratio");
         for (std::size_t s = 0; s < AudioSetups.size(); ++s) {
             const double yardstick = median(samples[{s, 0}]);
             for (std::size_t p = 0; p < programs.size(); ++p) {
                 const auto& times = samples[{s, p}];
                 const double middle = median(times);
                 std::printf("%-30s %-13s %8.3f %8.3f %8.3f %8.2f\n", AudioSetups[s].label.c_str(),
-                            programs[p].name.c_str(), middle, quantile(times, 0.0), quantile(times, 0.9),
-                            middle / yardstick);
+                            programs[p].name.c_str(), middle, quantile(times, 0.0),
+                            quantile(times, 0.9), middle / yardstick);
             }
         }
     }
@@ -229,7 +240,8 @@ struct KeyMeasure {
 
 // Types key at the prompt: the time until the first byte of the echo arrives, and every
 // byte sent until the cursor stands at (x, y) again.
-void typeAndMeasure(harness::PtySession& session, std::string_view key, int x, int y, KeyMeasure& measure) {
+void typeAndMeasure(harness::PtySession& session, std::string_view key, int x, int y,
+                    KeyMeasure& measure) {
     const std::size_t before = session.rawOutput().size();
     const auto typed = Clock::now();
     session.type(key);
@@ -237,24 +249,28 @@ void typeAndMeasure(harness::PtySession& session, std::string_view key, int x, i
         throw std::runtime_error("no echo of a typed key");
     }
     measure.latencyMs.push_back(milliseconds(Clock::now() - typed));
-    if (!session.waitForCursor(x, y, 5s)) throw std::runtime_error("the echo leaves the cursor elsewhere");
+    if (!session.waitForCursor(x, y, 5s))
+        throw std::runtime_error("the echo leaves the cursor elsewhere");
     // Anything that comes after the cursor has arrived would show in the next key's bytes.
     measure.bytes.push_back(static_cast<double>(session.rawOutput().size() - before));
 }
 
 void printKeyMeasure(const char* program, const char* what, const KeyMeasure& measure) {
-    std::printf("%-13s %-10s %9.3f %9.3f %9.3f %7.0f %7.0f %7.0f\n", program, what, median(measure.latencyMs),
-                quantile(measure.latencyMs, 0.99), quantile(measure.latencyMs, 1.0),
-                quantile(measure.bytes, 0.0), median(measure.bytes), quantile(measure.bytes, 1.0));
+    std::printf("%-13s %-10s %9.3f %9.3f %9.3f %7.0f %7.0f %7.0f\n", program, what,
+                median(measure.latencyMs), quantile(measure.latencyMs, 0.99),
+                quantile(measure.latencyMs, 1.0), quantile(measure.bytes, 0.0),
+                median(measure.bytes), quantile(measure.bytes, 1.0));
 }
 
-void measureKeys(const std::vector<Program>& programs, const Settings& settings, const ScratchDirectory& directory) {
-    std::printf("\n== A typed key at the first prompt: %d letters and %d Backspaces ==\n", settings.keySamples,
-                settings.keySamples);
-    std::printf("(latency: key written to the master until the first echoed byte is back; bytes:\n"
-                " all the program sends for the key; target: median latency < 1 ms)\n\n");
-    std::printf("%-13s %-10s %9s %9s %9s %7s %7s %7s\n", "program", "key", "median ms", "p99 ms", "max ms",
-                "min B", "med B", "max B");
+void measureKeys(const std::vector<Program>& programs, const Settings& settings,
+                 const ScratchDirectory& directory) {
+    std::printf("\n== A typed key at the first prompt: %d letters and %d Backspaces ==\n",
+                settings.keySamples, settings.keySamples);
+    std::printf(
+        "(latency: key written to the master until the first echoed byte is back; bytes:\n"
+        " all the program sends for the key; target: median latency < 1 ms)\n\n");
+    std::printf("%-13s %-10s %9s %9s %9s %7s %7s %7s\n", "program", "key", "median ms", "p99 ms",
+                "max ms", "min B", "med B", "max B");
     for (const Program& program : programs) {
         if (program.isYardstick) continue;
         harness::PtySession session(program.path, optionsFor(AudioSetups[0], settings, directory));
@@ -358,24 +374,28 @@ WindowUsage windowBetween(const Usage& before, const Usage& after) {
     }
     for (const auto& [id, task] : after.tasks) {
         const auto earlier = before.tasks.find(id);
-        const TaskUsage start = earlier == before.tasks.end() ? TaskUsage{0, 0, 0} : earlier->second;
+        const TaskUsage start =
+            earlier == before.tasks.end() ? TaskUsage{0, 0, 0} : earlier->second;
         window.voluntarySwitches += task.voluntarySwitches - start.voluntarySwitches;
         window.involuntarySwitches += task.involuntarySwitches - start.involuntarySwitches;
         if (task.runNanoseconds < 0 || start.runNanoseconds < 0) {
             window.runMicroseconds = std::nan("");
         } else {
-            window.runMicroseconds += static_cast<double>(task.runNanoseconds - start.runNanoseconds) / 1000;
+            window.runMicroseconds +=
+                static_cast<double>(task.runNanoseconds - start.runNanoseconds) / 1000;
         }
     }
     return window;
 }
 
-void measureIdle(const std::vector<Program>& programs, const Settings& settings, const ScratchDirectory& directory) {
+void measureIdle(const std::vector<Program>& programs, const Settings& settings,
+                 const ScratchDirectory& directory) {
     std::printf("\n== Waiting at the first prompt: two windows of %d s ==\n", settings.idleSeconds);
-    std::printf("(the first window opens as the prompt shows, the second follows it; ticks:\n"
-                " utime+stime of the process, 1 tick = %ld ms; run time and context switches:\n"
-                " the threads alive at the window's end; target: 0 ticks and no wake-ups)\n\n",
-                1000 / ::sysconf(_SC_CLK_TCK));
+    std::printf(
+        "(the first window opens as the prompt shows, the second follows it; ticks:\n"
+        " utime+stime of the process, 1 tick = %ld ms; run time and context switches:\n"
+        " the threads alive at the window's end; target: 0 ticks and no wake-ups)\n\n",
+        1000 / ::sysconf(_SC_CLK_TCK));
     struct Waiting {
         const Program* program;
         const AudioSetup* setup;
@@ -388,9 +408,11 @@ void measureIdle(const std::vector<Program>& programs, const Settings& settings,
     for (const AudioSetup& setup : AudioSetups) {
         for (const Program& program : programs) {
             if (program.isYardstick) continue;
-            auto session = std::make_unique<harness::PtySession>(program.path, optionsFor(setup, settings, directory));
+            auto session = std::make_unique<harness::PtySession>(
+                program.path, optionsFor(setup, settings, directory));
             if (!session->waitUntil([&] { return showsFirstScreen(*session, program); }, 10s)) {
-                throw std::runtime_error(program.name + " shows no first screen" + howItEnded(*session));
+                throw std::runtime_error(program.name + " shows no first screen" +
+                                         howItEnded(*session));
             }
             Usage atPrompt = usageOf(session->pid());
             waiting.push_back({&program, &setup, std::move(session), std::move(atPrompt), {}});
@@ -400,18 +422,19 @@ void measureIdle(const std::vector<Program>& programs, const Settings& settings,
     std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
     for (auto& entry : waiting) entry.afterFirstWindow = usageOf(entry.session->pid());
     std::this_thread::sleep_for(std::chrono::seconds(settings.idleSeconds));
-    std::printf("%-30s %-13s %-6s %6s %10s %10s %10s  %s\n", "audio", "program", "window", "ticks", "run us",
-                "voluntary", "involunt.", "threads");
+    std::printf("%-30s %-13s %-6s %6s %10s %10s %10s  %s\n", "audio", "program", "window", "ticks",
+                "run us", "voluntary", "involunt.", "threads");
     for (auto& entry : waiting) {
         const Usage last = usageOf(entry.session->pid());
         const WindowUsage windows[] = {windowBetween(entry.atPrompt, entry.afterFirstWindow),
                                        windowBetween(entry.afterFirstWindow, last)};
         for (int w = 0; w < 2; ++w) {
             const WindowUsage& window = windows[w];
-            std::printf("%-30s %-13s %-6s %6lld %10.1f %10lld %10lld  %zu->%zu", entry.setup->label.c_str(),
-                        entry.program->name.c_str(), w == 0 ? "first" : "second", window.ticks,
-                        window.runMicroseconds, window.voluntarySwitches, window.involuntarySwitches,
-                        window.threadsBefore, window.threadsAfter);
+            std::printf("%-30s %-13s %-6s %6lld %10.1f %10lld %10lld  %zu->%zu",
+                        entry.setup->label.c_str(), entry.program->name.c_str(),
+                        w == 0 ? "first" : "second", window.ticks, window.runMicroseconds,
+                        window.voluntarySwitches, window.involuntarySwitches, window.threadsBefore,
+                        window.threadsAfter);
             if (window.threadsEnded > 0) std::printf(" (%zu ended)", window.threadsEnded);
             std::printf("\n");
         }
@@ -433,15 +456,16 @@ void printMachine() {
 }
 
 [[noreturn]] void usage() {
-    std::fprintf(stderr,
-                 "usage: pty_measure [--bin DIR] [--trivial PATH] [--no-sdl DIR] [--runs N] [--keys N]\n"
-                 "                   [--idle SECONDS]\n"
-                 "  --bin      the directory of mathdrill, mathdrill-fi and wordguess\n"
-                 "  --trivial  the yardstick program (trivial_terminal_program)\n"
-                 "  --no-sdl   the directory of the stand-in libSDL2-2.0.so.0 without SDL in it\n"
-                 "  --runs     start-ups of each program under each audio set-up (30)\n"
-                 "  --keys     letters, and as many Backspaces, typed at each prompt (200)\n"
-                 "  --idle     seconds of each of the two windows at the prompt; 0 skips them (10)\n");
+    std::fprintf(
+        stderr,
+        "usage: pty_measure [--bin DIR] [--trivial PATH] [--no-sdl DIR] [--runs N] [--keys N]\n"
+        "                   [--idle SECONDS]\n"
+        "  --bin      the directory of mathdrill, mathdrill-fi and wordguess\n"
+        "  --trivial  the yardstick program (trivial_terminal_program)\n"
+        "  --no-sdl   the directory of the stand-in libSDL2-2.0.so.0 without SDL in it\n"
+        "  --runs     start-ups of each program under each audio set-up (30)\n"
+        "  --keys     letters, and as many Backspaces, typed at each prompt (200)\n"
+        "  --idle     seconds of each of the two windows at the prompt; 0 skips them (10)\n");
     std::exit(2);
 }
 
@@ -459,13 +483,20 @@ Settings parse(int argc, char** argv) {
         if (i + 1 >= argc) usage();
         const char* value = argv[++i];
         // The programs start in a scratch directory: relative paths would not find them.
-        if (option == "--bin") settings.programDirectory = std::filesystem::absolute(value);
-        else if (option == "--trivial") settings.trivialProgram = std::filesystem::absolute(value);
-        else if (option == "--no-sdl") settings.absentSdlDirectory = std::filesystem::absolute(value);
-        else if (option == "--runs") settings.runs = positive(value, false);
-        else if (option == "--keys") settings.keySamples = positive(value, false);
-        else if (option == "--idle") settings.idleSeconds = positive(value, true);
-        else usage();
+        if (option == "--bin")
+            settings.programDirectory = std::filesystem::absolute(value);
+        else if (option == "--trivial")
+            settings.trivialProgram = std::filesystem::absolute(value);
+        else if (option == "--no-sdl")
+            settings.absentSdlDirectory = std::filesystem::absolute(value);
+        else if (option == "--runs")
+            settings.runs = positive(value, false);
+        else if (option == "--keys")
+            settings.keySamples = positive(value, false);
+        else if (option == "--idle")
+            settings.idleSeconds = positive(value, true);
+        else
+            usage();
     }
     return settings;
 }
@@ -475,10 +506,12 @@ Settings parse(int argc, char** argv) {
 int main(int argc, char** argv) {
     const Settings settings = parse(argc, argv);
     try {
-        const std::vector<Program> programs = programsIn(settings.programDirectory, settings.trivialProgram);
+        const std::vector<Program> programs =
+            programsIn(settings.programDirectory, settings.trivialProgram);
         for (const Program& program : programs) {
             if (::access(program.path.c_str(), X_OK) != 0) {
-                std::fprintf(stderr, "pty_measure: %s is not there; build it first\n", program.path.c_str());
+                std::fprintf(stderr, "pty_measure: %s is not there; build it first\n",
+                             program.path.c_str());
                 return 2;
             }
         }

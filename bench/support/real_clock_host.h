@@ -13,7 +13,9 @@ namespace bench {
 class RealClockHost : public console::Host {
 public:
     void writeTerminal(std::string_view) override {}
-    console::InputEvent readTerminal(std::string&, int) override { return console::InputEvent::Stop; }
+    console::InputEvent readTerminal(std::string&, int) override {
+        return console::InputEvent::Stop;
+    }
     console::TerminalSize terminalSize() override { return {}; }
     console::StopRequest pendingStop() override { return console::StopRequest::None; }
     void startTone(int) override {}

@@ -23,7 +23,8 @@ public:
             wordguess::appendWord(vocabulary, "SANA NUMERO " + std::to_string(k));
         }
         const auto bytes = wordguess::toBytes(vocabulary);
-        test_support::writeFile(wordguess::VocabularyFileName, std::string_view(bytes.data(), bytes.size()));
+        test_support::writeFile(wordguess::VocabularyFileName,
+                                std::string_view(bytes.data(), bytes.size()));
     }
 
 private:

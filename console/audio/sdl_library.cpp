@@ -23,7 +23,8 @@ void silenceAlsa() {
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (alsa == nullptr) return;
     using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto* setHandler = reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    if (auto* setHandler =
+            reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
         setHandler(discardAlsaError);
     }
 }

@@ -19,8 +19,8 @@
 #include <system_error>
 
 #include "console/audio/sdl_library.h"
-#include "console/clock.h"
 #include "console/audio/square_wave.h"
+#include "console/clock.h"
 
 namespace console::audio {
 namespace {
@@ -32,13 +32,12 @@ using Clock = std::chrono::steady_clock;
 // parked by holding the device lock, which leaves the thread asleep. Drivers that call the
 // callback from a sound server's thread (PipeWire, JACK) must never be held up that way:
 // they are merely paused.
-constexpr std::array<std::string_view, 6> OwnThreadDrivers = {
-    "alsa", "pulseaudio", "sndio", "dsp", "disk", "dummy"};
+constexpr std::array<std::string_view, 6> OwnThreadDrivers = {"alsa", "pulseaudio", "sndio",
+                                                              "dsp",  "disk",       "dummy"};
 
 bool feedsFromOwnThread(const char* driver) {
-    return driver != nullptr &&
-           std::find(OwnThreadDrivers.begin(), OwnThreadDrivers.end(), driver) !=
-               OwnThreadDrivers.end();
+    return driver != nullptr && std::find(OwnThreadDrivers.begin(), OwnThreadDrivers.end(),
+                                          driver) != OwnThreadDrivers.end();
 }
 
 constexpr std::size_t ChangeLogSize = 64;
@@ -176,8 +175,8 @@ void SdlSpeaker::Shared::sound(const SdlLibrary& sdl) {
     wanted.callback = audioCallback;
     wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device = sdl.openAudioDevice(nullptr, 0, &wanted, &obtained,
-                                                         SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    const SDL_AudioDeviceID device =
+        sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device == 0 || obtained.freq <= 0) {
         if (device != 0) sdl.closeAudioDevice(device);
         sdl.quitSubSystem(SDL_INIT_AUDIO);
@@ -275,8 +274,8 @@ SdlSpeaker::~SdlSpeaker() {
     shared_->frequencyHz.store(0);
     shared_->shutdown = true;
     shared_->changed.notify_all();
-    const bool finished =
-        shared_->changed.wait_for(lock, std::chrono::seconds(1), [this] { return shared_->finished; });
+    const bool finished = shared_->changed.wait_for(lock, std::chrono::seconds(1),
+                                                    [this] { return shared_->finished; });
     lock.unlock();
     // A start-up stuck in a sound server must not keep the program from ending; the thread
     // owns its share of the state and stops at its next step.
@@ -292,7 +291,8 @@ void SdlSpeaker::start(int frequencyHz) {
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->frequencyHz.load() != frequencyHz) {
-            shared_->requestedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
+            shared_->requestedAtNs.store(console::monotonicNanoseconds(),
+                                         std::memory_order_relaxed);
             shared_->frequencyHz.store(frequencyHz, std::memory_order_release);
         }
         ++shared_->starts;

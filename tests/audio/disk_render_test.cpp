@@ -54,7 +54,8 @@ protected:
         return *speaker_;
     }
     void waitForAudio() {
-        ASSERT_TRUE(eventually([&] { return speaker_->backend() != SdlSpeaker::Backend::StartingUp; }));
+        ASSERT_TRUE(
+            eventually([&] { return speaker_->backend() != SdlSpeaker::Backend::StartingUp; }));
         ASSERT_EQ(speaker_->backend(), SdlSpeaker::Backend::Audio);
         ASSERT_EQ(speaker_->sampleRate(), SampleRate);
     }
@@ -184,9 +185,7 @@ TEST_P(AudioDiskRenderTune, SoundsEachNoteAtItsFrequencyForItsDuration) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AudioProgramTunes, AudioDiskRenderTune, testing::ValuesIn(programTunes()),
-                         [](const auto& generated) {
-                             return std::string(generated.param.name);
-                         });
+                         [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST_F(AudioDiskRender, AToneAskedForBeforeTheDeviceIsReadyStaysSilent) {
     std::latch release(1);

@@ -102,7 +102,8 @@ TEST_P(AudioProgramOnMachine, AWholeDrillWritesNothingButTheDialogue) {
     ASSERT_GE(heard.size(), 6u);
     const int farewell[] = {600, 800, 300, 600, 800, 300};
     for (std::size_t index = 0; index < 6; ++index) {
-        EXPECT_NEAR(heard[heard.size() - 6 + index].frequencyHz, farewell[index], farewell[index] * 0.01);
+        EXPECT_NEAR(heard[heard.size() - 6 + index].frequencyHz, farewell[index],
+                    farewell[index] * 0.01);
     }
 }
 
@@ -112,9 +113,7 @@ INSTANTIATE_TEST_SUITE_P(AudioMachines, AudioProgramOnMachine,
                          testing::Values(Machine{"default", nullptr}, Machine{"alsa", "alsa"},
                                          Machine{"unknownDriver", "nosuchdriver"},
                                          Machine{"disk", "disk"}),
-                         [](const auto& generated) {
-                             return std::string(generated.param.name);
-                         });
+                         [](const auto& generated) { return std::string(generated.param.name); });
 
 TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
     const struct {
@@ -146,9 +145,11 @@ TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
         // ended with the program.
         const auto samples = audio_test::readSamples(diskFile());
         ASSERT_GE(samples.size(), before / 2);
-        const std::span<const std::int16_t> secondTune(samples.begin() + static_cast<std::ptrdiff_t>(before / 2), samples.end());
+        const std::span<const std::int16_t> secondTune(
+            samples.begin() + static_cast<std::ptrdiff_t>(before / 2), samples.end());
         std::int64_t toneFrames = 0;
-        for (const auto& note : audio_test::splitIntoNotes(secondTune, 48000)) toneFrames += note.frames;
+        for (const auto& note : audio_test::splitIntoNotes(secondTune, 48000))
+            toneFrames += note.frames;
         EXPECT_GT(toneFrames, 0);
         EXPECT_LT(toneFrames, 48000 * 300 / 1000);
     }

@@ -1,7 +1,7 @@
 // Nothing from SDL or the sound libraries reaches the terminal, and the signals stay the
 // terminal host's.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -23,8 +23,8 @@ extern char** environ;
 
 namespace {
 
-using console::audio::SdlSpeaker;
 using audio_test::eventually;
+using console::audio::SdlSpeaker;
 
 struct ProbeRun {
     std::optional<int> exitCode;  // nullopt: it did not end in time and was killed
@@ -63,7 +63,8 @@ ProbeRun runProbe(const std::vector<std::string>& changes, const char* argument 
     if (argument != nullptr) argv.push_back(extra.data());
     argv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int spawned =
+        ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     ::posix_spawn_file_actions_destroy(&actions);
     ::close(pipeFds[1]);
     ProbeRun run;
@@ -107,7 +108,9 @@ TEST(AudioQuiet, NoDriverPrintsAnything) {
         // the missing card on standard error unless told not to.
         {"the machine's own", {"SDL_AUDIODRIVER"}, std::nullopt},
         {"ALSA without a card", {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=NoSuchCard"}, 10},
-        {"PulseAudio without a server", {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:/nonexistent"}, 10},
+        {"PulseAudio without a server",
+         {"SDL_AUDIODRIVER=pulseaudio", "PULSE_SERVER=unix:/nonexistent"},
+         10},
         {"a driver SDL does not have", {"SDL_AUDIODRIVER=nosuchdriver"}, 10},
         // SDL's disk driver warns on its log that it writes to a file.
         {"disk", {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=/dev/null"}, 0},
@@ -141,7 +144,8 @@ std::vector<std::uint64_t> otherThreadsBlocked() {
         std::ifstream status(task.path() / "status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.rfind("SigBlk:", 0) == 0) masks.push_back(std::stoull(line.substr(7), nullptr, 16));
+            if (line.rfind("SigBlk:", 0) == 0)
+                masks.push_back(std::stoull(line.substr(7), nullptr, 16));
         }
     }
     return masks;
@@ -156,7 +160,7 @@ TEST(AudioQuiet, SignalsStayWithTheProgramsThread) {
     for (const int signo : hostSignals) ::signal(signo, SIG_DFL);
     auto handlersUnchanged = [&] {
         for (const int signo : hostSignals) {
-            struct sigaction now {};
+            struct sigaction now{};
             ::sigaction(signo, nullptr, &now);
             if (now.sa_handler != SIG_DFL) return false;
         }

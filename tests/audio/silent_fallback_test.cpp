@@ -13,10 +13,10 @@
 
 namespace {
 
-using console::audio::SdlSpeaker;
-using console::audio::SdlSpeakerOptions;
 using audio_test::eventually;
 using audio_test::programTunes;
+using console::audio::SdlSpeaker;
+using console::audio::SdlSpeakerOptions;
 
 // The in-memory host's virtual clock and tone record, with the tones also sent to a
 // real speaker as the terminal host sends them.
@@ -40,9 +40,12 @@ private:
 void expectTunesTimedExactly(console::Speaker& speaker) {
     SpeakingHost host(speaker);
     std::string report;
-    const int exitCode = console::runProgram(host, [](console::Console& console) {
-        for (const auto& tune : programTunes()) console.playTune(tune.notes);
-    }, report);
+    const int exitCode = console::runProgram(
+        host,
+        [](console::Console& console) {
+            for (const auto& tune : programTunes()) console.playTune(tune.notes);
+        },
+        report);
     EXPECT_EQ(exitCode, 0);
     std::vector<console::MemoryHost::PlayedNote> expected;
     std::uint64_t total = 0;

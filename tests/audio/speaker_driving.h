@@ -19,8 +19,7 @@ inline std::int64_t monotonicNs() { return console::monotonicNanoseconds(); }
 inline void sleepUntilNs(std::int64_t deadline) {
     const timespec until{static_cast<time_t>(deadline / 1'000'000'000),
                          static_cast<long>(deadline % 1'000'000'000)};
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {
-    }
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) != 0) {}
 }
 
 // sound and delayMs per note, then noSound.

@@ -22,9 +22,12 @@ int main(int argc, char** argv) {
     speaker->stop();
     speaker.reset();
     switch (backend) {
-        case SdlSpeaker::Backend::Audio: return 0;
-        case SdlSpeaker::Backend::Silent: return 10;
-        case SdlSpeaker::Backend::StartingUp: return 20;
+        case SdlSpeaker::Backend::Audio:
+            return 0;
+        case SdlSpeaker::Backend::Silent:
+            return 10;
+        case SdlSpeaker::Backend::StartingUp:
+            return 20;
     }
     return 40;
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
+using audio_test::splitIntoNotes;
 using console::audio::SquareWave;
 using console::audio::SquareWaveAmplitude;
-using audio_test::splitIntoNotes;
 
 std::vector<std::int16_t> render(SquareWave& wave, int frequencyHz, std::size_t frames) {
     std::vector<std::int16_t> samples(frames);

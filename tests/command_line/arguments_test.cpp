@@ -14,7 +14,8 @@ using command_line::Invocation;
 using command_line::ParseResult;
 using command_line::ProgramDescription;
 
-ParseResult parse(const ProgramDescription& program, const std::vector<std::string_view>& arguments) {
+ParseResult parse(const ProgramDescription& program,
+                  const std::vector<std::string_view>& arguments) {
     return command_line::parseArguments(program, arguments);
 }
 
@@ -52,10 +53,20 @@ TEST(CommandLine, ReadsEveryFormOfTheWordGamesOptions) {
         {{"--add", "--list"}, Action::Add, {}, false, "--list", {}},
         {{"-C", "d", "--add", "w"}, Action::Add, {"d"}, false, "w", {}},
         {{"--remove", "kissa"}, Action::Remove, {}, false, "", {"kissa"}},
-        {{"--remove", "kissa", "-C", "d", "koira"}, Action::Remove, {"d"}, false, "", {"kissa", "koira"}},
+        {{"--remove", "kissa", "-C", "d", "koira"},
+         Action::Remove,
+         {"d"},
+         false,
+         "",
+         {"kissa", "koira"}},
         {{"kissa", "--remove"}, Action::Remove, {}, false, "", {"kissa"}},
         {{"--remove", "a", "--remove", "b"}, Action::Remove, {}, false, "", {"a", "b"}},
-        {{"--remove", "--", "-q", "--list", "--"}, Action::Remove, {}, false, "", {"-q", "--list", "--"}},
+        {{"--remove", "--", "-q", "--list", "--"},
+         Action::Remove,
+         {},
+         false,
+         "",
+         {"-q", "--list", "--"}},
         {{"--remove", "-"}, Action::Remove, {}, false, "", {"-"}},
         {{"--remove", "pöllö", "äiti"}, Action::Remove, {}, false, "", {"pöllö", "äiti"}},
         {{"--"}, Action::Play, {}, false, "", {}},
@@ -68,7 +79,8 @@ TEST(CommandLine, ReadsEveryFormOfTheWordGamesOptions) {
     };
     for (const Accepted& expected : cases) {
         std::string trace;
-        for (std::string_view argument : expected.arguments) trace += " [" + std::string(argument) + "]";
+        for (std::string_view argument : expected.arguments)
+            trace += " [" + std::string(argument) + "]";
         SCOPED_TRACE(trace);
         const ParseResult result = parse(command_line::Wordguess, expected.arguments);
         ASSERT_EQ(result.error, "");
@@ -122,7 +134,8 @@ TEST(CommandLine, RefusesWhatItCannotUnderstandAndSaysWhy) {
     };
     for (const Refused& expected : cases) {
         std::string trace = std::string(expected.program->name) + ":";
-        for (std::string_view argument : expected.arguments) trace += " [" + std::string(argument) + "]";
+        for (std::string_view argument : expected.arguments)
+            trace += " [" + std::string(argument) + "]";
         SCOPED_TRACE(trace);
         EXPECT_EQ(parse(*expected.program, expected.arguments).error, expected.error);
     }
@@ -158,7 +171,8 @@ TEST(CommandLine, HelpGivesEachOptionOneLineThatFitsTheTerminal) {
         "The game's own exit codes are in the manual page wordguess(6).\n";
     EXPECT_EQ(command_line::helpText(command_line::Wordguess), expected);
 
-    for (const ProgramDescription* program : {&command_line::Mathdrill, &command_line::MathdrillFi}) {
+    for (const ProgramDescription* program :
+         {&command_line::Mathdrill, &command_line::MathdrillFi}) {
         SCOPED_TRACE(program->name);
         const std::string help = command_line::helpText(*program);
         EXPECT_NE(help.find("\n      --list               print each child's name, excellent "
@@ -177,7 +191,8 @@ TEST(CommandLine, HelpGivesEachOptionOneLineThatFitsTheTerminal) {
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndTheLicence) {
-    EXPECT_EQ(command_line::versionText(command_line::MathdrillFi), "mathdrill-fi 1.0.0\nMIT licence\n");
+    EXPECT_EQ(command_line::versionText(command_line::MathdrillFi),
+              "mathdrill-fi 1.0.0\nMIT licence\n");
 }
 
 }  // namespace

@@ -28,7 +28,9 @@ using namespace std::chrono_literals;
 const command_line::ProgramDescription* const Programs[] = {
     &command_line::Mathdrill, &command_line::MathdrillFi, &command_line::Wordguess};
 
-std::string programPath(std::string_view name) { return test_support::programPath(std::string(name)); }
+std::string programPath(std::string_view name) {
+    return test_support::programPath(std::string(name));
+}
 
 // The 23 bytes of a record that a first run with this name makes.
 std::string newRecord(std::string_view name) {
@@ -117,7 +119,8 @@ TEST(ProgramOptions, AFolderThatCannotBeUsedIsNamedWithTheReason) {
         {{"-C", ""}, "", "No such file or directory", false},
     };
     // Root may enter any folder; the last case needs another user.
-    if (::geteuid() == 0) cases.push_back({{"-C" + folder / "closed"}, folder / "closed", "Permission denied", true});
+    if (::geteuid() == 0)
+        cases.push_back({{"-C" + folder / "closed"}, folder / "closed", "Permission denied", true});
     for (const auto* program : Programs) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(program->name) + " " + c.arguments.front());
@@ -161,7 +164,8 @@ TEST(ProgramOptions, TheDrillsKeepTheRecordInTheFolderGiven) {
         PtySession session(programPath(drill), options);
         ASSERT_TRUE(session.waitForText("anna NIMESI"));
         session.type("Anna\r");
-        ASSERT_TRUE(session.waitUntil([&] { return std::filesystem::exists(folder / "luokka/anna/Anna"); }));
+        ASSERT_TRUE(session.waitUntil(
+            [&] { return std::filesystem::exists(folder / "luokka/anna/Anna"); }));
         session.type("\x03");
         EXPECT_EQ(session.waitExit(), 255);
         EXPECT_EQ(readBytes(folder / "luokka/anna/Anna"), newRecord("Anna"));
@@ -181,7 +185,8 @@ TEST(ProgramOptions, TheWordGameKeepsSanatInTheFolderGiven) {
     session.type("L\r");
     ASSERT_TRUE(session.waitForText("\"loppu\" lopettaa"));
     session.type("loppu\r");
-    ASSERT_TRUE(session.waitUntil([&] { return readBytes(folder / "sanasto/sanat").size() == 6233; }));
+    ASSERT_TRUE(
+        session.waitUntil([&] { return readBytes(folder / "sanasto/sanat").size() == 6233; }));
     session.type("q\r");
     EXPECT_EQ(session.waitExit(), 0) << session.standardError();
     EXPECT_FALSE(std::filesystem::exists(folder / "sanat"));

@@ -29,7 +29,8 @@ std::string sanat(std::initializer_list<std::string_view> words) {
         slot.replace(1, word.size(), word);
         file += slot;
     }
-    for (std::size_t slot = words.size() + 1; slot <= 200; ++slot) file += "\x1e" + std::string(30, ' ');
+    for (std::size_t slot = words.size() + 1; slot <= 200; ++slot)
+        file += "\x1e" + std::string(30, ' ');
     file += static_cast<char>(words.size());
     file += '\0';
     return file;
@@ -104,11 +105,13 @@ TEST_F(WordToolsAtTheShell, AddTakesAFileOrStandardInputUnderTheRulesOfWordEntry
 
     // Standard input, a line too long and a line the code page cannot store.
     const std::string longLine(35, 'a');
-    const auto fromInput =
-        runTool("wordguess", {"-C", folder.path(), "--add", "-"},
-                {.input = "hevonen\n" + longLine + "\nlumiukko \xe2\x98\x83\n", .workingDirectory = {}, .userId = {}});
+    const auto fromInput = runTool("wordguess", {"-C", folder.path(), "--add", "-"},
+                                   {.input = "hevonen\n" + longLine + "\nlumiukko \xe2\x98\x83\n",
+                                    .workingDirectory = {},
+                                    .userId = {}});
     EXPECT_EQ(fromInput.exitCode, 0) << fromInput.standardError;
-    EXPECT_EQ(sanatNow(), sanat({"KISSA", "KOIRA", "P\x99LL\x99", "HEVONEN", std::string(30, 'A')}));
+    EXPECT_EQ(sanatNow(),
+              sanat({"KISSA", "KOIRA", "P\x99LL\x99", "HEVONEN", std::string(30, 'A')}));
     EXPECT_NE(fromInput.standardError.find("line 2: cut to 30 characters"), std::string::npos)
         << fromInput.standardError;
     EXPECT_NE(fromInput.standardError.find("line 3: '\xe2\x98\x83' (U+2603) cannot be stored"),
@@ -146,7 +149,8 @@ TEST_F(WordToolsAtTheShell, AFileToAddThatCannotBeReadIsNamedAndNothingChanges) 
 
 TEST_F(WordToolsAtTheShell, RemoveClosesTheGapAndNamesAWordThatIsNotThere) {
     writeBytes(folder / "sanat", sanat({"KISSA", "KOIRA", "-HIIRI", "P\x99LL\x99", "LOPPU"}));
-    const auto run = runTool("wordguess", {"--remove", "kissa", "--", "-hiiri", "pöllö"}, inFolder());
+    const auto run =
+        runTool("wordguess", {"--remove", "kissa", "--", "-hiiri", "pöllö"}, inFolder());
     EXPECT_EQ(run.exitCode, 0) << run.standardError;
     EXPECT_EQ(sanatNow(), sanat({"KOIRA", "LOPPU"}));
 
@@ -158,7 +162,10 @@ TEST_F(WordToolsAtTheShell, RemoveClosesTheGapAndNamesAWordThatIsNotThere) {
 }
 
 TEST_F(WordToolsAtTheShell, ListedWordsAddBackToTheSameList) {
-    const std::string words = sanat({"KISSA", "\x8e" "ITI", "\x86KE", "9 + 9", "LOPPU"});
+    const std::string words = sanat({"KISSA",
+                                     "\x8e"
+                                     "ITI",
+                                     "\x86KE", "9 + 9", "LOPPU"});
     writeBytes(folder / "sanat", words);
     const auto listed = runTool("wordguess", {"--list"}, inFolder());
     ASSERT_EQ(listed.exitCode, 0);
@@ -191,7 +198,8 @@ TEST(RecordList, AFolderThatCannotBeReadIsAFailure) {
     writeBytes(folder / "Anna", record(7, "Anna"));
     // Another user may enter the folder but not read its names.
     std::filesystem::permissions(folder.path(), std::filesystem::perms(0711));
-    const auto run = runTool("mathdrill", {"-C", folder.path(), "--list"}, {.input = {}, .workingDirectory = {}, .userId = 65534});
+    const auto run = runTool("mathdrill", {"-C", folder.path(), "--list"},
+                             {.input = {}, .workingDirectory = {}, .userId = 65534});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.standardOutput, "");
     EXPECT_NE(run.standardError.find(folder.path()), std::string::npos) << run.standardError;

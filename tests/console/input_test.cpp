@@ -35,13 +35,23 @@ TEST_F(ConsoleInput, EditingKeys) {
         std::string line;  // code page 437
     };
     const Case cases[] = {
-        {"DEL and BS erase one character", "Annx\x7f" "a\x08\x08na\r", "Anna"},
-        {"Backspace on an empty line does nothing", "\x7f\x7f" "ok\r", "ok"},
+        {"DEL and BS erase one character",
+         "Annx\x7f"
+         "a\x08\x08na\r",
+         "Anna"},
+        {"Backspace on an empty line does nothing",
+         "\x7f\x7f"
+         "ok\r",
+         "ok"},
         {"Esc erases the whole line", "Kalle\x1bPekka\r", "Pekka"},
         {"arrow and function keys insert nothing", "ab\x1b[D\x1b[3~c\x1bOA\x1bOP\r", "abc"},
-        {"Finnish letters typed in UTF-8", "Päärynä Öljy\r", std::string("P\x84\x84ryn\x84 \x99ljy")},
+        {"Finnish letters typed in UTF-8", "Päärynä Öljy\r",
+         std::string("P\x84\x84ryn\x84 \x99ljy")},
         {"control-range glyphs insert nothing", "a☺b♥c\r", "abc"},
-        {"control keys insert nothing", "a\x01\t\x04" "b\r", "ab"},
+        {"control keys insert nothing",
+         "a\x01\t\x04"
+         "b\r",
+         "ab"},
         {"LF ends a line like CR", "lf\n", "lf"},
         {"a pasted line", "\x1b[200~liitetty\x1b[201~\r", "liitetty"},
         {"Finnish letters from an 8-bit terminal", "P\xE4\xE4ryn\xE4 \xD6ljy\r",
@@ -166,9 +176,9 @@ TEST_F(ConsoleInput, ReadIntegerTokens) {
         {"-2147483649\r", {std::nullopt}, ""},
         {"$80000000\r", {std::nullopt}, ""},
         {"99999999999999999999\r", {std::nullopt}, ""},
-        {"5ä\r", {std::nullopt}, ""},            // ä is part of the token
+        {"5ä\r", {std::nullopt}, ""},                    // ä is part of the token
         {std::string(32, '0') + "7 x\r", {0, 7}, " x"},  // a token is at most 32 characters
-        {"\r\r  8\r", {8}, ""},                 // Enter alone just waits
+        {"\r\r  8\r", {8}, ""},                          // Enter alone just waits
     };
     for (const Case& c : cases) {
         MemoryHost keys(c.keys);

@@ -51,8 +51,13 @@ void expectCases(const std::vector<Case>& cases) {
 
 TEST(KeyDecoder, TypedCharactersAndFinnishLettersInUtf8) {
     expectCases({
-        {"ASCII", {"aZ5 ~"}, {character('a'), character('Z'), character('5'), character(' '), character('~')}},
-        {"ä ö Ä Ö å", {"äöÄÖå"}, {character('\x84'), character('\x94'), character('\x8E'), character('\x99'), character('\x86')}},
+        {"ASCII",
+         {"aZ5 ~"},
+         {character('a'), character('Z'), character('5'), character(' '), character('~')}},
+        {"ä ö Ä Ö å",
+         {"äöÄÖå"},
+         {character('\x84'), character('\x94'), character('\x8E'), character('\x99'),
+          character('\x86')}},
         {"box drawing and Greek", {"═ß"}, {character('\xCD'), character('\xE1')}},
         {"a character's bytes in one read", {"\xC3\xA4"}, {character('\x84')}},
         {"control-range glyphs insert nothing", {"☺♥←⌂x"}, {character('x')}},
@@ -84,7 +89,9 @@ TEST(KeyDecoder, EscapeAloneAndEscapeSequences) {
         {"modified arrow and function keys", {"\x1b[1;5C\x1b[15~\x1bOP"}, {}},
         {"Alt with an ASCII key", {"\x1bx"}, {}},
         {"Alt with ä", {"\x1bä"}, {}},
-        {"bracketed paste types the text between", {"\x1b[200~ab\x1b[201~c"}, {character('a'), character('b'), character('c')}},
+        {"bracketed paste types the text between",
+         {"\x1b[200~ab\x1b[201~c"},
+         {character('a'), character('b'), character('c')}},
         {"unfinished CSI dropped at a pause", {"\x1b[1;", "k"}, {character('k')}},
         {"unfinished SS3 dropped at a pause", {"\x1bO", "k"}, {character('k')}},
         {"CR cuts a CSI short", {"\x1b[1\r"}, {Enter}},
@@ -100,34 +107,70 @@ TEST(KeyDecoder, EscapeAloneAndEscapeSequences) {
 // Ã, ¤ …) inserts nothing. What follows a broken sequence is always kept.
 TEST(KeyDecoder, BytesThatAreNotUtf8AreLatin1) {
     expectCases({
-        {"ä ö Ä Ö in Latin-1", {"\xE4\xF6\xC4\xD6"},
+        {"ä ö Ä Ö in Latin-1",
+         {"\xE4\xF6\xC4\xD6"},
          {character('\x84'), character('\x94'), character('\x8E'), character('\x99')}},
         {"Öljy", {"\xD6ljy"}, {character('\x99'), character('l'), character('j'), character('y')}},
         {"Latin-1 ä at the end of a line", {"P\xE4\r"}, {character('P'), character('\x84'), Enter}},
         {"Latin-1 ä alone, then a pause", {"\xE4", "x"}, {character('\x84'), character('x')}},
         {"Latin-1 ä before a UTF-8 ä", {"\xE4\xC3\xA4"}, {character('\x84'), character('\x84')}},
-        {"Latin-1 control codes", {"\x80\x9B" "a"}, {character('a')}},
-        {"stray continuations", {"\xA3\xBF" "a"}, {character('\x9C'), character('\xA8'), character('a')}},
-        {"overlong two-byte", {"\xC0\xAF" "a"}, {character('a')}},  // À and ¯ are not in it
-        {"overlong three-byte", {"\xE0\x80\xAF" "a"}, {character('\x85'), character('a')}},
-        {"overlong four-byte", {"\xF0\x80\x80\xAF" "a"}, {character('a')}},
-        {"surrogate", {"\xED\xA0\x80" "a"}, {character('\xA1'), character('\xFF'), character('a')}},
-        {"beyond U+10FFFF", {"\xF4\x90\x80\x80" "a"}, {character('\x93'), character('a')}},
-        {"F5 and FF", {"\xF5\xFF" "a"}, {character('\x98'), character('a')}},
-        {"a broken four-byte sequence gives each byte back", {"\xF0\x9F\x98" "a"},
+        {"Latin-1 control codes",
+         {"\x80\x9B"
+          "a"},
          {character('a')}},
-        {"truncated three-byte before ASCII", {"\xE2\x98" "a"}, {character('\x83'), character('a')}},
+        {"stray continuations",
+         {"\xA3\xBF"
+          "a"},
+         {character('\x9C'), character('\xA8'), character('a')}},
+        {"overlong two-byte",
+         {"\xC0\xAF"
+          "a"},
+         {character('a')}},  // À and ¯ are not in it
+        {"overlong three-byte",
+         {"\xE0\x80\xAF"
+          "a"},
+         {character('\x85'), character('a')}},
+        {"overlong four-byte",
+         {"\xF0\x80\x80\xAF"
+          "a"},
+         {character('a')}},
+        {"surrogate",
+         {"\xED\xA0\x80"
+          "a"},
+         {character('\xA1'), character('\xFF'), character('a')}},
+        {"beyond U+10FFFF",
+         {"\xF4\x90\x80\x80"
+          "a"},
+         {character('\x93'), character('a')}},
+        {"F5 and FF",
+         {"\xF5\xFF"
+          "a"},
+         {character('\x98'), character('a')}},
+        {"a broken four-byte sequence gives each byte back",
+         {"\xF0\x9F\x98"
+          "a"},
+         {character('a')}},
+        {"truncated three-byte before ASCII",
+         {"\xE2\x98"
+          "a"},
+         {character('\x83'), character('a')}},
         {"truncated before Backspace", {"\xE9\x7f"}, {character('\x82'), Backspace}},
-        {"truncated before Esc and a sequence", {"\xE4\x1b[Ab"}, {character('\x84'), character('b')}},
+        {"truncated before Esc and a sequence",
+         {"\xE4\x1b[Ab"},
+         {character('\x84'), character('b')}},
         {"truncated before a lone Esc", {"\xE4\x1b"}, {character('\x84'), EraseLine}},
-        {"Alt with a Latin-1 ä", {"\x1b\xE4" "b"}, {character('b')}},
+        {"Alt with a Latin-1 ä",
+         {"\x1b\xE4"
+          "b"},
+         {character('b')}},
     });
 }
 
 TEST(KeyDecoder, ACombiningMarkComposesWithTheCharacterBeforeIt) {
     const std::string diaeresis = "\xCC\x88";  // U+0308
     expectCases({
-        {"Päivi decomposed", {"Pa" + diaeresis + "ivi"},
+        {"Päivi decomposed",
+         {"Pa" + diaeresis + "ivi"},
          {character('P'), character('a'), Key{Key::Kind::Compose, '\x84'}, character('i'),
           character('v'), character('i')}},
         {"O and a diaeresis", {"O" + diaeresis}, {character('O'), Key{Key::Kind::Compose, '\x99'}}},
@@ -138,7 +181,8 @@ TEST(KeyDecoder, ACombiningMarkComposesWithTheCharacterBeforeIt) {
         {"nothing to compose with", {diaeresis + "a"}, {character('a')}},
         {"not after Backspace", {"a\x7f" + diaeresis}, {character('a'), Backspace}},
         {"not after an arrow key", {"a\x1b[D" + diaeresis}, {character('a')}},
-        {"a second mark", {"a" + diaeresis + diaeresis},
+        {"a second mark",
+         {"a" + diaeresis + diaeresis},
          {character('a'), Key{Key::Kind::Compose, '\x84'}}},
         {"after a Latin-1 a cut short", {"\xE4" + diaeresis}, {character('\x84')}},
     });

@@ -7,14 +7,18 @@ namespace console {
 namespace {
 
 TEST(MemoryHost, DeliversKeysUntilALoneEscThenPausesThenRunsOut) {
-    MemoryHost host("ab\x1b[Ac\x1b" "d");
+    MemoryHost host(
+        "ab\x1b[Ac\x1b"
+        "d");
     std::string bytes;
     EXPECT_EQ(host.readTerminal(bytes, -1), InputEvent::Bytes);
     EXPECT_EQ(bytes, "ab\x1b[Ac\x1b") << "an escape sequence stays whole, a lone Esc ends the read";
     EXPECT_EQ(host.readTerminal(bytes, 50), InputEvent::Timeout);
     EXPECT_EQ(host.nowMs(), 50u);
     EXPECT_EQ(host.readTerminal(bytes, 50), InputEvent::Bytes);
-    EXPECT_EQ(bytes, "ab\x1b[Ac\x1b" "d");
+    EXPECT_EQ(bytes,
+              "ab\x1b[Ac\x1b"
+              "d");
     EXPECT_EQ(host.readTerminal(bytes, 50), InputEvent::Timeout);
     EXPECT_EQ(host.nowMs(), 100u);
     EXPECT_EQ(host.pendingStop(), StopRequest::None);

@@ -67,7 +67,8 @@ TEST_F(ConsoleOutput, BelowRow25TheScreenScrollsWithTheNewRowInTheCurrentColor) 
 
 TEST_F(ConsoleOutput, GotoXYOffTheScreenIsIgnored) {
     console.gotoXY(10, 5);
-    const std::pair<int, int> offScreen[] = {{0, 5}, {81, 5}, {10, 0}, {10, 26}, {-1, -1}, {INT_MAX, 1}};
+    const std::pair<int, int> offScreen[] = {{0, 5},   {81, 5},  {10, 0},
+                                             {10, 26}, {-1, -1}, {INT_MAX, 1}};
     for (const auto& [x, y] : offScreen) {
         console.gotoXY(x, y);
         EXPECT_EQ(cursor(), std::make_pair(10, 5)) << x << ", " << y;
@@ -129,12 +130,23 @@ TEST_F(ConsoleOutput, RealsInFixedFormWithTwoDecimalsRoundedHalfUp) {
     };
     // Balances are counts × 0.20 computed in binary floating point (7 / 10.0 * 2 is 1.3999…).
     const Case cases[] = {
-        {0 / 10.0 * 2, "0.00"},       {1 / 10.0 * 2, "0.20"},     {7 / 10.0 * 2, "1.40"},
-        {49 / 10.0 * 2, "9.80"},      {50 / 10.0 * 2, "10.00"},   {61 / 10.0 * 2, "12.20"},
-        {-32768 / 10.0 * 2, "-6553.60"}, {32767 / 10.0 * 2, "6553.40"},
-        {0.125, "0.13"},              {2.675, "2.68"},            {1.005, "1.01"},
-        {9.995, "10.00"},             {99.999, "100.00"},         {-0.125, "-0.13"},
-        {-0.001, "0.00"},             {1e6, "1000000.00"},        {0.5e-300, "0.00"},
+        {0 / 10.0 * 2, "0.00"},
+        {1 / 10.0 * 2, "0.20"},
+        {7 / 10.0 * 2, "1.40"},
+        {49 / 10.0 * 2, "9.80"},
+        {50 / 10.0 * 2, "10.00"},
+        {61 / 10.0 * 2, "12.20"},
+        {-32768 / 10.0 * 2, "-6553.60"},
+        {32767 / 10.0 * 2, "6553.40"},
+        {0.125, "0.13"},
+        {2.675, "2.68"},
+        {1.005, "1.01"},
+        {9.995, "10.00"},
+        {99.999, "100.00"},
+        {-0.125, "-0.13"},
+        {-0.001, "0.00"},
+        {1e6, "1000000.00"},
+        {0.5e-300, "0.00"},
     };
     for (const Case& c : cases) {
         console.clearScreen();

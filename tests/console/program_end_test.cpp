@@ -45,11 +45,14 @@ TEST(ProgramEnd, TheBreakKeyAtAReadWritesCtrlCAndEndsWith255) {
     MemoryHost host("An");
     host.stopWhenKeysRunOut(StopRequest::Break);
     std::string report;
-    const int code = runProgram(host, [](Console& console) {
-        console.writeText("NIMI ? ");
-        console.readLine();
-        console.writeLine("never");
-    }, report);
+    const int code = runProgram(
+        host,
+        [](Console& console) {
+            console.writeText("NIMI ? ");
+            console.readLine();
+            console.writeLine("never");
+        },
+        report);
     EXPECT_EQ(code, ExitBreak);
     EXPECT_EQ(host.exitCode(), ExitBreak);
     EXPECT_EQ(report, "");
@@ -63,19 +66,22 @@ TEST(ProgramEnd, TheBreakKeyEndsTheProgramAtItsNextWrite) {
     MemoryHost host;
     host.requestStop(StopRequest::Break);
     std::string report;
-    EXPECT_EQ(runProgram(host, [](Console& console) { console.writeLine("never"); }, report),
-              ExitBreak);
+    EXPECT_EQ(
+        runProgram(host, [](Console& console) { console.writeLine("never"); }, report), ExitBreak);
     EXPECT_EQ(host.finalScreen().text(), "^C");
 }
 
 TEST(ProgramEnd, TheBreakKeyDuringATuneStopsTheTone) {
     BreakAt host(150);
     std::string report;
-    const int code = runProgram(host, [](Console& console) {
-        const Note tune[] = {{440, 100}, {660, 100}, {880, 100}};
-        console.playTune(tune);
-        console.writeLine("never");
-    }, report);
+    const int code = runProgram(
+        host,
+        [](Console& console) {
+            const Note tune[] = {{440, 100}, {660, 100}, {880, 100}};
+            console.playTune(tune);
+            console.writeLine("never");
+        },
+        report);
     EXPECT_EQ(code, ExitBreak);
     using Tone = MemoryHost::ToneEvent;
     EXPECT_EQ(host.toneEvents(), (std::vector<Tone>{{0, 440}, {100, 660}, {200, 0}}));
@@ -104,16 +110,19 @@ TEST(ProgramEnd, HangUpTerminateAndLostInputEndWithoutWriting) {
              return host;
          },
          ExitTerminate},
-        {"a wait stopped without a request",
-         [] { return std::make_unique<StopsWithoutReason>(); }, ExitHangUp},
+        {"a wait stopped without a request", [] { return std::make_unique<StopsWithoutReason>(); },
+         ExitHangUp},
     };
     for (const Case& c : cases) {
         auto host = c.makeHost();
         std::string report;
-        const int code = runProgram(*host, [](Console& console) {
-            console.readLine();
-            console.writeLine("never");
-        }, report);
+        const int code = runProgram(
+            *host,
+            [](Console& console) {
+                console.readLine();
+                console.writeLine("never");
+            },
+            report);
         EXPECT_EQ(code, c.code) << c.what;
         EXPECT_EQ(host->exitCode(), c.code) << c.what;
         EXPECT_EQ(report, "") << c.what;
@@ -130,14 +139,17 @@ TEST(ProgramEnd, RuntimeErrorReportNamesTheNumberAndAStableLocation) {
         MemoryHost host;
         std::string report = "before\n";
         unsigned line = 0;
-        const int code = runProgram(host, [&](Console& console) {
-            if (number == 101) {
+        const int code = runProgram(
+            host,
+            [&](Console& console) {
+                if (number == 101) {
+                    line = __LINE__ + 1;
+                    console.runtimeError(number);
+                }
                 line = __LINE__ + 1;
                 console.runtimeError(number);
-            }
-            line = __LINE__ + 1;
-            console.runtimeError(number);
-        }, report);
+            },
+            report);
         EXPECT_EQ(code, number);
         EXPECT_EQ(host.exitCode(), number);
         ASSERT_TRUE(report.starts_with("before\n")) << "the report is appended";
@@ -168,10 +180,13 @@ TEST(ProgramEnd, UnexpectedExceptionsEndWithARuntimeErrorAndARestoredTerminal) {
     for (const Case& c : cases) {
         MemoryHost host;
         std::string report;
-        const int code = runProgram(host, [&](Console& console) {
-            console.writeText("x");
-            c.fail();
-        }, report);
+        const int code = runProgram(
+            host,
+            [&](Console& console) {
+                console.writeText("x");
+                c.fail();
+            },
+            report);
         EXPECT_EQ(code, c.code);
         EXPECT_EQ(report, c.report);
         EXPECT_NE(host.terminalOutput().find(Leave), std::string::npos);
@@ -186,21 +201,24 @@ TEST(ProgramEnd, TheTerminalIsHandedBackWithTheCursorBelowTheText) {
         std::string placement;
     };
     const Case cases[] = {
-        {1, 4, 25, "\x1b[4H"},          // already at the start of a fresh line
-        {5, 3, 25, "\x1b[4H"},          // after text: the next line
+        {1, 4, 25, "\x1b[4H"},  // already at the start of a fresh line
+        {5, 3, 25, "\x1b[4H"},  // after text: the next line
         {1, 25, 25, "\x1b[25H"},
-        {5, 25, 25, "\x1b[25H\r\n"},    // below the last row: the terminal scrolls
+        {5, 25, 25, "\x1b[25H\r\n"},  // below the last row: the terminal scrolls
         {5, 25, 30, "\x1b[26H"},
     };
     for (const Case& c : cases) {
         MemoryHost host;
         host.size = {80, c.terminalRows};
         std::string report;
-        runProgram(host, [&](Console& console) {
-            console.writeText("text");
-            console.gotoXY(c.x, c.y);
-            console.sound(440);  // left on: runProgram silences it
-        }, report);
+        runProgram(
+            host,
+            [&](Console& console) {
+                console.writeText("text");
+                console.gotoXY(c.x, c.y);
+                console.sound(440);  // left on: runProgram silences it
+            },
+            report);
         EXPECT_TRUE(endsWith(host.terminalOutput(), std::string(Leave) + c.placement))
             << c.x << "," << c.y;
         ASSERT_FALSE(host.toneEvents().empty());

@@ -28,10 +28,9 @@ void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
             if (shown.text != glyph || shown.foreground != cell.foreground ||
                 shown.background != cell.background) {
                 if (++mismatches <= 5) {
-                    ADD_FAILURE() << "cell " << x << "," << y << ": shows \"" << shown.text
-                                  << "\" " << shown.foreground << "/" << shown.background
-                                  << ", model \"" << glyph << "\" " << cell.foreground << "/"
-                                  << cell.background;
+                    ADD_FAILURE() << "cell " << x << "," << y << ": shows \"" << shown.text << "\" "
+                                  << shown.foreground << "/" << shown.background << ", model \""
+                                  << glyph << "\" " << cell.foreground << "/" << cell.background;
                 }
             }
         }
@@ -44,7 +43,8 @@ void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
 // Something for a repaint to overwrite.
 void fillWith(TerminalView& view, int columns, int rows, char byte) {
     for (int y = 1; y <= rows; ++y) {
-        view.feed("\x1b[" + std::to_string(y) + "H" + std::string(static_cast<std::size_t>(columns), byte));
+        view.feed("\x1b[" + std::to_string(y) + "H" +
+                  std::string(static_cast<std::size_t>(columns), byte));
     }
 }
 
@@ -71,7 +71,9 @@ void drawBusyScreen(Console& console) {
 }
 
 TEST(Rendering, TheTerminalShowsExactlyWhatTheModelHolds) {
-    MemoryHost host(std::string(25, 'k') + "\x7f\x7f\x7f\x7f\x7f\x7f" "öljy\r");
+    MemoryHost host(std::string(25, 'k') +
+                    "\x7f\x7f\x7f\x7f\x7f\x7f"
+                    "öljy\r");
     Console console(host);
     drawBusyScreen(console);
     TerminalView view(80, 25);
@@ -101,7 +103,8 @@ TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
     expectTerminalShowsModel(view, console.screen());
     for (int y = 1; y <= 30; ++y) {
         const std::string row = view.rowText(y);
-        const std::string beyond = y <= 25 ? row.substr(std::min<std::size_t>(row.size(), 80)) : row;
+        const std::string beyond =
+            y <= 25 ? row.substr(std::min<std::size_t>(row.size(), 80)) : row;
         EXPECT_EQ(beyond, std::string(y <= 25 ? 20 : 100, '#')) << "row " << y;
     }
 
@@ -171,7 +174,9 @@ TEST(Rendering, EchoOfATypedCharacterCostsAFewBytes) {
             }
             return MemoryHost::readTerminal(bytes, timeoutMs);
         }
-        std::string keys = "abä\x7f" "c\r";
+        std::string keys =
+            "abä\x7f"
+            "c\r";
         std::size_t next = 0;
     } host;
     Console console(host);

@@ -33,8 +33,8 @@ TEST(Cp437, FromUnicodeFindsTheTypableByteOfAGlyph) {
         return std::nullopt;
     };
     for (const char32_t glyph : cp437::Glyphs) {
-        for (const char32_t codePoint : {static_cast<char32_t>(glyph - 1), glyph,
-                                         static_cast<char32_t>(glyph + 1)}) {
+        for (const char32_t codePoint :
+             {static_cast<char32_t>(glyph - 1), glyph, static_cast<char32_t>(glyph + 1)}) {
             EXPECT_EQ(cp437::fromUnicode(codePoint), byteOf(codePoint))
                 << "U+" << std::hex << static_cast<unsigned>(codePoint);
         }
@@ -52,11 +52,15 @@ TEST(Cp437, FromUtf8DropsWhatCodePage437CannotHold) {
     };
     const Case cases[] = {
         {"Päärynä", std::string("P\x84\x84ryn\x84")},
-        {"a☺b♥c←d⌂e", "abcde"},               // only glyphs of the control range
-        {"x€y😀z", "xyz"},                     // not in code page 437
-        {"a\x80" "b\xC3" "c\xED\xA0\x80" "d", "abcd"},  // malformed bytes, nothing swallowed
-        {"tail\xE2\x98", "tail"},              // cut off at the end
-        {"line\r\n", "line\r\n"},              // ASCII controls are the same codes
+        {"a☺b♥c←d⌂e", "abcde"},  // only glyphs of the control range
+        {"x€y😀z", "xyz"},       // not in code page 437
+        {"a\x80"
+         "b\xC3"
+         "c\xED\xA0\x80"
+         "d",
+         "abcd"},                  // malformed bytes, nothing swallowed
+        {"tail\xE2\x98", "tail"},  // cut off at the end
+        {"line\r\n", "line\r\n"},  // ASCII controls are the same codes
     };
     for (const Case& c : cases) EXPECT_EQ(cp437::fromUtf8(c.utf8), c.expected) << c.utf8;
 }

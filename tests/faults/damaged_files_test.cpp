@@ -67,9 +67,10 @@ const std::string ZipStart(
     "\x05\x00\x00\x00\x09\x00\x1C\x00kuvat.txtkuvat",
     44);
 // The first bytes of a gzip file: a name of 8 bytes from 00 on.
-const std::string GzipStart("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xCB\x48\xCD\xC9\xC9"
-                            "\x57\x28\xCF\x2F\xCA\x49\xE1\x02\x00",
-                            24);
+const std::string GzipStart(
+    "\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\xCB\x48\xCD\xC9\xC9"
+    "\x57\x28\xCF\x2F\xCA\x49\xE1\x02\x00",
+    24);
 
 std::vector<RecordCase> recordCases() {
     const auto file = [](std::string bytes) {
@@ -85,11 +86,17 @@ std::vector<RecordCase> recordCases() {
         {"NameLengthZero", "mathdrill", file(withByte(SoundRecord, 2, 0)), RecordOutcome::Refused},
         {"NameLength21", "mathdrill", file(withByte(SoundRecord, 2, 21)), RecordOutcome::Refused},
         {"NameLength255", "mathdrill", file(withByte(SoundRecord, 2, 255)), RecordOutcome::Refused},
-        {"RandomBytes", "mathdrill", file(withByte(randomBytes(23, 1), 2, 200)), RecordOutcome::Refused},
+        {"RandomBytes", "mathdrill", file(withByte(randomBytes(23, 1), 2, 200)),
+         RecordOutcome::Refused},
         // Only a name without control characters and a count of at least 0 make a record.
-        {"RandomName", "mathdrill", file(withByte(randomBytes(23, 2), 2, 20)), RecordOutcome::Refused},
+        {"RandomName", "mathdrill", file(withByte(randomBytes(23, 2), 2, 20)),
+         RecordOutcome::Refused},
         {"EscapesInTheName", "mathdrill", file(escapes), RecordOutcome::Refused},
-        {"DeleteInTheName", "mathdrill", file(playerRecord(3, "An\x7F" "a")), RecordOutcome::Refused},
+        {"DeleteInTheName", "mathdrill",
+         file(playerRecord(3,
+                           "An\x7F"
+                           "a")),
+         RecordOutcome::Refused},
         {"NegativeCount", "mathdrill", file(playerRecord(-1, "Anna")), RecordOutcome::Refused},
         {"LowestCount", "mathdrill", file(playerRecord(-32768, "Anna")), RecordOutcome::Refused},
         {"ZipArchive", "mathdrill", file(ZipStart), RecordOutcome::Refused},
@@ -129,37 +136,39 @@ TEST_P(DamagedRecord, HasAClearOutcomeAndIsLeftAsItWas) {
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     switch (c.outcome) {
-    case RecordOutcome::ShortRead:
-        expectRuntimeError(drill, 100);
-        break;
-    case RecordOutcome::Refused: {
-        waitFor(drill, Refusal);
-        waitUntil(drill, [&] { return countOnScreen(drill, "anna NIMESI") == (finnishDrill ? 2 : 1); },
-                  "the name prompt again");
-        // Another name goes on as usual.
-        drill.type("Bert\r");
-        if (finnishDrill) {
-            ASSERT_TRUE(drill_test::waitForProblem(drill));
-        } else {
-            waitFor(drill, "ja paina \"enter\"");
+        case RecordOutcome::ShortRead:
+            expectRuntimeError(drill, 100);
+            break;
+        case RecordOutcome::Refused: {
+            waitFor(drill, Refusal);
+            waitUntil(
+                drill,
+                [&] { return countOnScreen(drill, "anna NIMESI") == (finnishDrill ? 2 : 1); },
+                "the name prompt again");
+            // Another name goes on as usual.
+            drill.type("Bert\r");
+            if (finnishDrill) {
+                ASSERT_TRUE(drill_test::waitForProblem(drill));
+            } else {
+                waitFor(drill, "ja paina \"enter\"");
+            }
+            breakOff(drill);
+            Snapshot after = directory.snapshot();
+            EXPECT_EQ(after["Bert"].content, playerRecord(0, "Bert"));
+            after.erase("Bert");
+            EXPECT_EQ(after, before);
+            return;
         }
-        breakOff(drill);
-        Snapshot after = directory.snapshot();
-        EXPECT_EQ(after["Bert"].content, playerRecord(0, "Bert"));
-        after.erase("Bert");
-        EXPECT_EQ(after, before);
-        return;
-    }
-    case RecordOutcome::Greeted: {
-        waitFor(drill, c.greeting);
-        const int row = drill_test::rowWith(drill, c.greeting);
-        // Every byte of the stored name takes one cell: nothing in it acts on the terminal.
-        const auto nameLength = static_cast<unsigned char>(directory.read("Anna")[2]);
-        EXPECT_EQ(drill.cell(nameLength + 1, row).text, ",") << drill.rowText(row);
-        EXPECT_EQ(drill.rowText(1), "") << "the screen was not cleared by the name";
-        breakOff(drill);
-        break;
-    }
+        case RecordOutcome::Greeted: {
+            waitFor(drill, c.greeting);
+            const int row = drill_test::rowWith(drill, c.greeting);
+            // Every byte of the stored name takes one cell: nothing in it acts on the terminal.
+            const auto nameLength = static_cast<unsigned char>(directory.read("Anna")[2]);
+            EXPECT_EQ(drill.cell(nameLength + 1, row).text, ",") << drill.rowText(row);
+            EXPECT_EQ(drill.rowText(1), "") << "the screen was not cleared by the name";
+            breakOff(drill);
+            break;
+        }
     }
     EXPECT_EQ(directory.snapshot(), before);
 }
@@ -230,7 +239,8 @@ std::vector<VocabularyCase> vocabularyCases() {
         {"CountMinus1", file(withByte(withByte(SoundVocabulary, 6231, 0xFF), 6232, 0xFF)),
          VocabularyOutcome::Damaged},
         {"WordLength31", file(longWord), VocabularyOutcome::Damaged},
-        {"RandomBytes", file(withByte(randomBytes(6233, 6), 6232, 0x99)), VocabularyOutcome::Damaged},
+        {"RandomBytes", file(withByte(randomBytes(6233, 6), 6232, 0x99)),
+         VocabularyOutcome::Damaged},
         {"Directory",
          [](const Directory& directory) {
              std::filesystem::create_directory(directory / "sanat");

@@ -57,8 +57,10 @@ TEST_P(EachDrill, ANameOfBlanksIsRefusedAndMakesNoFile) {
     waitFor(drill, "anna NIMESI");
     drill.type("   \r");
     waitFor(drill, Refusal);
-    waitUntil(drill, [&] { return countOnScreen(drill, "anna NIMESI") == (program == "mathdrill" ? 1 : 2); },
-              "the name prompt again");
+    waitUntil(
+        drill,
+        [&] { return countOnScreen(drill, "anna NIMESI") == (program == "mathdrill" ? 1 : 2); },
+        "the name prompt again");
     enterName(drill, program, "Anna");
     answer(drill);
     breakOff(drill);
@@ -210,7 +212,8 @@ TEST_P(KilledDrill, EveryRunLeavesNoFileOrASoundOneWithWhatTheScreenShowed) {
         return engine() % 2 == 0 ? anyDelay(engine) : nearTheSave(engine);
     };
     for (int first = 0; first < SetRuns; first += SessionsAtOnce) {
-        std::vector<KilledRun> runs(static_cast<std::size_t>(std::min(SessionsAtOnce, SetRuns - first)));
+        std::vector<KilledRun> runs(
+            static_cast<std::size_t>(std::min(SessionsAtOnce, SetRuns - first)));
         for (KilledRun& run : runs) {
             run.drill = std::make_unique<PtySession>(programPath(program), in(*run.directory));
         }
@@ -240,9 +243,13 @@ TEST_P(KilledDrill, EveryRunLeavesNoFileOrASoundOneWithWhatTheScreenShowed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drills, EachDrill, ::testing::Values("mathdrill", "mathdrill-fi"),
-                         [](const auto& drillInfo) { return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
+                         [](const auto& drillInfo) {
+                             return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill";
+                         });
 INSTANTIATE_TEST_SUITE_P(Drills, KilledDrill, ::testing::Values("mathdrill", "mathdrill-fi"),
-                         [](const auto& drillInfo) { return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill"; });
+                         [](const auto& drillInfo) {
+                             return drillInfo.param == "mathdrill" ? "Mathdrill" : "FinnishDrill";
+                         });
 
 }  // namespace
 }  // namespace faults

@@ -21,13 +21,15 @@ void waitUntil(harness::PtySession& session, const std::function<bool()>& condit
                              session.screenText() + "\nstandard error: " + session.standardError());
 }
 
-void waitFor(harness::PtySession& session, std::string_view utf8, std::chrono::milliseconds timeout) {
+void waitFor(harness::PtySession& session, std::string_view utf8,
+             std::chrono::milliseconds timeout) {
     // Built by appending: g++ 12 at -O2 sees a false overlap in "\"" + string.
     std::string what = "\"";
     what += utf8;
     what += '"';
-    waitUntil(session, [&] { return session.screenText().find(utf8) != std::string::npos; },
-              what, timeout);
+    waitUntil(
+        session, [&] { return session.screenText().find(utf8) != std::string::npos; }, what,
+        timeout);
 }
 
 int countOnScreen(const harness::PtySession& session, std::string_view utf8) {
@@ -37,9 +39,10 @@ int countOnScreen(const harness::PtySession& session, std::string_view utf8) {
 void typeAndCount(harness::PtySession& session, std::string_view line, std::string_view marker,
                   int count) {
     session.type(std::string(line) + "\r");
-    waitUntil(session, [&] { return countOnScreen(session, marker) == count; },
-              std::to_string(count) + " times \"" + std::string(marker) + "\" after " +
-                  std::string(line));
+    waitUntil(
+        session, [&] { return countOnScreen(session, marker) == count; },
+        std::to_string(count) + " times \"" + std::string(marker) + "\" after " +
+            std::string(line));
 }
 
 void answer(harness::PtySession& session, bool right) {
@@ -49,12 +52,13 @@ void answer(harness::PtySession& session, bool right) {
 }
 
 void waitForMainMenu(harness::PtySession& session) {
-    waitUntil(session,
-              [&] {
-                  const std::string screen = session.screenText();
-                  return screen.starts_with("\nHALUATKO:") && screen.ends_with("english ?");
-              },
-              "the main menu");
+    waitUntil(
+        session,
+        [&] {
+            const std::string screen = session.screenText();
+            return screen.starts_with("\nHALUATKO:") && screen.ends_with("english ?");
+        },
+        "the main menu");
 }
 
 }  // namespace faults

@@ -31,7 +31,8 @@ using test_support::playerRecord;
 using test_support::vocabularyFile;
 
 // Waits that throw, with the screen in the message, instead of letting a script run on.
-void waitFor(harness::PtySession& session, std::string_view utf8, std::chrono::milliseconds timeout = 10s);
+void waitFor(harness::PtySession& session, std::string_view utf8,
+             std::chrono::milliseconds timeout = 10s);
 void waitUntil(harness::PtySession& session, const std::function<bool()>& condition,
                std::string_view what, std::chrono::milliseconds timeout = 10s);
 // How often utf8 stands on the screen.

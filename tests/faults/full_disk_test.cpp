@@ -79,7 +79,8 @@ TEST(FileSizeLimit, ANewRecordThatCannotBeWrittenIsReportedAndLeavesNoFile) {
     PtySession drill(programPath("mathdrill"), withoutFileSpace(directory));
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
-    expectRuntimeError(drill, 101, recordFailure(directory, "mathdrill", "write", "File too large"));
+    expectRuntimeError(drill, 101,
+                       recordFailure(directory, "mathdrill", "write", "File too large"));
     EXPECT_EQ(directory.snapshot(), Snapshot{});
 }
 
@@ -123,10 +124,8 @@ protected:
         const int fd = ::open((directory / "filler").c_str(), O_WRONLY | O_CREAT, 0644);
         ASSERT_GE(fd, 0);
         const std::string block(4096, 'x');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
-        while (::write(fd, block.data(), 1) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
+        while (::write(fd, block.data(), 1) > 0) {}
         ::close(fd);
     }
 
@@ -206,11 +205,12 @@ TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
     // No new file may be made beside `sanat`, so the words are written into it.
     directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
     ::chmod((directory / "sanat").c_str(), 0666);
-    struct stat before {};
+    struct stat before{};
     ASSERT_EQ(::stat((directory / "sanat").c_str(), &before), 0);
     PtySession game(programPath("wordguess"), options());
     addAWord(game);
-    waitUntil(game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
+    waitUntil(
+        game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
     game.type("loppu\r");
     waitForMainMenu(game);
     game.type("q\r");
@@ -219,7 +219,7 @@ TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
     Snapshot expected;
     expected["sanat"] = {Entry::Kind::File, vocabularyFile({"KISSA", "LOPPU", "HEVONEN"}), 0666};
     EXPECT_EQ(directory.snapshot(), expected);
-    struct stat after {};
+    struct stat after{};
     ASSERT_EQ(::stat((directory / "sanat").c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
 }

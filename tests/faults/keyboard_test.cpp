@@ -31,7 +31,8 @@ std::string randomKeys(std::size_t size, unsigned seed, std::string_view exclude
     keys.reserve(size);
     while (keys.size() < size) {
         const char b = static_cast<char>(byte(engine));
-        if (NeverTyped.find(b) != std::string::npos || excluded.find(b) != std::string_view::npos) continue;
+        if (NeverTyped.find(b) != std::string::npos || excluded.find(b) != std::string_view::npos)
+            continue;
         if (!withEscape && b == '\x1b') continue;
         keys += b;
     }
@@ -41,15 +42,26 @@ std::string randomKeys(std::size_t size, unsigned seed, std::string_view exclude
 // Malformed UTF-8 of every kind the decoder must survive, and escape sequences of keys,
 // mice, pastes and strings that a terminal sends, some cut short.
 const std::string Malformed =
-    "\xC3\x28"          "\xA0\xA1"          "\xE2\x28\xA1"      "\xE2\x82"  // cut short
-    "\xF0\x28\x8C\xBC"  "\xF0\x90\x28\xBC"  "\xF8\xA1\xA1\xA1\xA1"
-    "\xC0\xAF"          "\xE0\x80\xAF"      "\xED\xA0\x80"      "\xF4\x90\x80\x80"
-    "\xFE\xFF"          "\xC3\xA4\xC3";
+    "\xC3\x28"
+    "\xA0\xA1"
+    "\xE2\x28\xA1"
+    "\xE2\x82"  // cut short
+    "\xF0\x28\x8C\xBC"
+    "\xF0\x90\x28\xBC"
+    "\xF8\xA1\xA1\xA1\xA1"
+    "\xC0\xAF"
+    "\xE0\x80\xAF"
+    "\xED\xA0\x80"
+    "\xF4\x90\x80\x80"
+    "\xFE\xFF"
+    "\xC3\xA4\xC3";
 const std::string Escapes =
     "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F\x1bOP\x1bOQ\x1b[15~\x1b[24~\x1b[3~\x1b[5~"
     "\x1b[1;5C\x1b[<0;10;20M\x1b[<0;10;20m\x1b[M !!\x1b[200~pasted\x1b[201~"
     "\x1b]0;title\x07\x1b]52;c;aGVsbG8=\x1b\\\x1bP+q544e\x1b\\\x1b[?1049h\x1b[6n"
-    "\x1b\x1b[A\x1b" "a\x1b\xC3\xA4\x1b[" + std::string(500, '1') + "x\x1b[";
+    "\x1b\x1b[A\x1b"
+    "a\x1b\xC3\xA4\x1b[" +
+    std::string(500, '1') + "x\x1b[";
 constexpr std::size_t Mebibyte = 1 << 20;
 const std::string Megabyte = randomKeys(Mebibyte, 99);
 
@@ -183,7 +195,8 @@ TEST(HostileKeyboard, WordGuess) {
     // In pieces, each within the harness's time for one write: the pty passes a few KiB at a
     // time anyway, so the program sees the same stream, and a slow sanitizer build under load
     // still gets through it.
-    for (std::size_t at = 0; at < lines.size(); at += 64 * 1024) game.type(lines.substr(at, 64 * 1024));
+    for (std::size_t at = 0; at < lines.size(); at += 64 * 1024)
+        game.type(lines.substr(at, 64 * 1024));
     waitFor(game, "sanavarasto on jo täynnä, uusi sana ei mahdu !!!", 60s);
     game.type(std::string(130, '\x7f') + "loppu\r");
     waitForMainMenu(game);
@@ -205,20 +218,25 @@ TEST(HostileKeyboard, WordGuess) {
     const std::string menuKeys = "AaKkLl";
     assault(game, 23);
     game.type(longLine(24, menuKeys));
-    waitUntil(game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 2; },
-              "the play menu again");
+    waitUntil(
+        game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 2; },
+        "the play menu again");
     typeAndCount(game, "K", "joku pelaajista kirjoittakoon nyt ajattelemansa sanan", 1);
     assault(game, 25);
     game.type(longLine(26));
     // The prompt follows the stars, which may wrap anywhere: the cursor below it tells.
-    waitUntil(game,
-              [&] { return countOnScreen(game, "salaisen sanan pituus on:") == 1 && game.cursor().x == 1; },
-              "the first guess prompt");
+    waitUntil(
+        game,
+        [&] {
+            return countOnScreen(game, "salaisen sanan pituus on:") == 1 && game.cursor().x == 1;
+        },
+        "the first guess prompt");
     assault(game, 27);
     game.type(longLine(28, "9") + longLine(29, "9"));
     game.type("9\r");
-    waitUntil(game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 1; },
-              "the play menu after the game");
+    waitUntil(
+        game, [&] { return countOnScreen(game, "\"L\"= paluu alkuvalikkoon") == 1; },
+        "the play menu after the game");
     game.type("L\r");
     waitForMainMenu(game);
 
@@ -227,7 +245,6 @@ TEST(HostileKeyboard, WordGuess) {
     waitFor(game, "uusin versio: vokko361.zip");
     expectCleanEnd(game);
 }
-
 
 // An 8-bit terminal sends ä as Latin-1, and a pasted name may come decomposed: either way
 // the letters arrive, and the record file gets the name as it was meant.
@@ -250,8 +267,9 @@ TEST(KeysFromOtherTerminals, Latin1AndDecomposedNamesMakeTheFileTheyNamed) {
         waitFor(drill, "anna NIMESI");
         const int row = drill.cursor().y;
         drill.type(c.keys);
-        waitUntil(drill, [&] { return drill.rowText(row).ends_with(c.fileName); },
-                  "the echo of " + c.fileName);
+        waitUntil(
+            drill, [&] { return drill.rowText(row).ends_with(c.fileName); },
+            "the echo of " + c.fileName);
         drill.type("\r");
         waitFor(drill, "ja paina \"enter\"");
         Snapshot expected;
@@ -277,8 +295,9 @@ TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
         drill.type(name.substr(i, 1));
     }
     drill.resize(80, 25);
-    waitUntil(drill, [&] { return drill.rowText(drill.cursor().y).ends_with(name); },
-              "the whole name, echoed");
+    waitUntil(
+        drill, [&] { return drill.rowText(drill.cursor().y).ends_with(name); },
+        "the whole name, echoed");
     // Enter too is kept.
     drill.resize(70, 20);
     waitFor(drill, "Please make the window at least 80 x 25.");
@@ -292,7 +311,6 @@ TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
     expectTerminalHandedBack(drill);
 }
 
-
 // Ctrl-\ is a control key like the others: it inserts nothing and ends nothing.
 TEST(KeysFromOtherTerminals, CtrlBackslashInsertsNothing) {
     Directory directory;
@@ -302,7 +320,9 @@ TEST(KeysFromOtherTerminals, CtrlBackslashInsertsNothing) {
     waitFor(drill, "ja paina \"enter\"");
     EXPECT_EQ(directory.read("Anna"), playerRecord(0, "Anna"));
     EXPECT_EQ(directory.snapshot().size(), 1u);
-    drill.type("\x1c" "1\r");
+    drill.type(
+        "\x1c"
+        "1\r");
     ASSERT_TRUE(drill_test::waitForProblem(drill)) << drill.screenText();
     EXPECT_EQ(drill.screenText().find("Quit"), std::string::npos);
     drill.type("\x03");

@@ -23,7 +23,8 @@ constexpr std::size_t RecordSize = 6233;
 // The words of a sound record, or nothing for one that is not.
 std::optional<std::vector<std::string>> wordsOf(const std::string& file) {
     if (file.size() != RecordSize) return std::nullopt;
-    const int count = static_cast<unsigned char>(file[6231]) | (static_cast<unsigned char>(file[6232]) << 8);
+    const int count =
+        static_cast<unsigned char>(file[6231]) | (static_cast<unsigned char>(file[6232]) << 8);
     if (count > 200) return std::nullopt;
     std::vector<std::string> words;
     for (int k = 1; k <= count; ++k) {
@@ -42,7 +43,8 @@ bool holds(const std::vector<std::string>& words, const std::string& word) {
 TEST(KilledWordEntry, LeavesTheOldFileOrANewerSoundOneWithEveryConfirmedWord) {
     std::mt19937 random(20261222);
     const std::string old = vocabularyFile({"KISSA", "LOPPU"});
-    const std::vector<std::string> candidates = {"HEVONEN", "LEHMA", "SIKA", "KANA", "APINA", "KOIRA"};
+    const std::vector<std::string> candidates = {"HEVONEN", "LEHMA", "SIKA",
+                                                 "KANA",    "APINA", "KOIRA"};
 
     for (int run = 1; run <= Runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
@@ -62,7 +64,9 @@ TEST(KilledWordEntry, LeavesTheOldFileOrANewerSoundOneWithEveryConfirmedWord) {
         }
         // Every third run ends the visit instead, so the kill meets its closing save.
         const std::string last =
-            run % 3 == 0 ? "loppu" : candidates[static_cast<std::size_t>(confirmed + run) % candidates.size()];
+            run % 3 == 0
+                ? "loppu"
+                : candidates[static_cast<std::size_t>(confirmed + run) % candidates.size()];
         game.type(last + "\r");
         std::this_thread::sleep_for(
             std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));

@@ -23,7 +23,7 @@ constexpr gid_t NoGroup = 65534;
 constexpr std::string_view Prompt = "\"loppu\" lopettaa";
 
 struct stat statusOf(const std::string& path) {
-    struct stat status {};
+    struct stat status{};
     EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
     return status;
 }
@@ -124,15 +124,20 @@ INSTANTIATE_TEST_SUITE_P(
         OwnershipCase{"AnotherGroupsFile", Nobody, 0, 0777},
         // A sticky shared folder, where nobody may not rename over root's file.
         OwnershipCase{"AFileInAStickyFolder", 0, 0, 01777}),
-    [](const ::testing::TestParamInfo<OwnershipCase>& test) { return std::string(test.param.name); });
+    [](const ::testing::TestParamInfo<OwnershipCase>& test) {
+        return std::string(test.param.name);
+    });
 
 TEST(SharedVocabulary, TheMergeWritesFreshSlotsWhateverTheFileHeldThere) {
     // Another program left bytes behind the words and in the free slots.
     std::string file = vocabularyFile({"KISSA", "LOPPU"});
-    for (std::size_t offset = 0; offset < 31; ++offset) file[offset] = static_cast<char>('a' + offset % 26);
-    file.replace(31 + 1 + 5, 4, "ROSK");            // behind KISSA
+    for (std::size_t offset = 0; offset < 31; ++offset)
+        file[offset] = static_cast<char>('a' + offset % 26);
+    file.replace(31 + 1 + 5, 4, "ROSK");  // behind KISSA
     for (std::size_t slot = 3; slot <= 200; ++slot) {
-        file.replace(31 * slot, 31, "\x03" "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
+        file.replace(31 * slot, 31,
+                     "\x03"
+                     "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123");
     }
     Directory directory;
     directory.write("sanat", file);

@@ -26,9 +26,9 @@ using Files = std::map<std::string, std::string>;
 struct Prompt {
     const char* name;
     const char* program;
-    Files files;                                 // the directory before the program starts
-    std::function<void(PtySession&)> reach;      // keys that bring the program there
-    std::optional<Files> filesAtStop = {};       // what the program has written by then
+    Files files;                             // the directory before the program starts
+    std::function<void(PtySession&)> reach;  // keys that bring the program there
+    std::optional<Files> filesAtStop = {};   // what the program has written by then
 };
 
 const Files Anna = {{"Anna", playerRecord(4, "Anna")}};
@@ -38,22 +38,24 @@ const Files Words = {{"sanat", vocabularyFile({"KISSA", "KOIRA", "LOPPU"})}};
 
 // The cursor stands in column 1 below a row that shows text.
 void waitForEcho(PtySession& session, const std::string& text) {
-    waitUntil(session,
-              [&] {
-                  const auto cursor = session.cursor();
-                  return cursor.x == 1 && cursor.y > 1 && session.rowText(cursor.y - 1) == text;
-              },
-              "the echo of " + text);
+    waitUntil(
+        session,
+        [&] {
+            const auto cursor = session.cursor();
+            return cursor.x == 1 && cursor.y > 1 && session.rowText(cursor.y - 1) == text;
+        },
+        "the echo of " + text);
 }
 
 // The row of the cursor shows text, and the cursor stands right behind it.
 void waitForTyped(PtySession& session, const std::string& text) {
-    waitUntil(session,
-              [&] {
-                  const std::string row = session.rowText(session.cursor().y);
-                  return row.ends_with(text);
-              },
-              "typed " + text);
+    waitUntil(
+        session,
+        [&] {
+            const std::string row = session.rowText(session.cursor().y);
+            return row.ends_with(text);
+        },
+        "typed " + text);
 }
 
 void mathdrillLevel(PtySession& drill) {
@@ -111,7 +113,9 @@ const std::vector<Prompt>& prompts() {
              waitForTyped(s, "An");
          }},
         {"MathdrillLevel", "mathdrill", Anna, mathdrillLevel},
-        {"MathdrillLevelOfANewChild", "mathdrill", {},
+        {"MathdrillLevelOfANewChild",
+         "mathdrill",
+         {},
          [](PtySession& s) {
              waitFor(s, "anna NIMESI");
              s.type("Bert\r");
@@ -153,7 +157,8 @@ const std::vector<Prompt>& prompts() {
          },
          AnnaAfterAnExcellentSet},
 
-        {"FinnishDrillName", "mathdrill-fi", Anna, [](PtySession& s) { waitFor(s, "anna NIMESI"); }},
+        {"FinnishDrillName", "mathdrill-fi", Anna,
+         [](PtySession& s) { waitFor(s, "anna NIMESI"); }},
         {"FinnishDrillAnswer", "mathdrill-fi", Anna, finnishProblem},
         {"FinnishDrillRightTune", "mathdrill-fi", Anna,
          [](PtySession& s) {
@@ -180,8 +185,8 @@ const std::vector<Prompt>& prompts() {
              typeAndCount(s, "lehmä", "\"loppu\" lopettaa", 3);
          },
          // Each accepted word is saved at once, so the stop keeps them.
-         Files{{"sanat", vocabularyFile({"KISSA", "KOIRA", "LOPPU", "HEVONEN",
-                                         std::string("LEHMÄ"_cp)})}}},
+         Files{{"sanat",
+                vocabularyFile({"KISSA", "KOIRA", "LOPPU", "HEVONEN", std::string("LEHMÄ"_cp)})}}},
         {"WordGuessPlayMenu", "wordguess", Words, playMenu},
         {"WordGuessSecretWordHalfTyped", "wordguess", Words,
          [](PtySession& s) {
@@ -203,8 +208,9 @@ const std::vector<Prompt>& prompts() {
              s.type("a\r");
              waitFor(s, "A*");
              s.type("b\r");
-             waitUntil(s, [&] { return s.cursor().x == 1 && s.rowText(s.cursor().y - 1) == "AB"; },
-                       "the solved word");
+             waitUntil(
+                 s, [&] { return s.cursor().x == 1 && s.rowText(s.cursor().y - 1) == "AB"; },
+                 "the solved word");
          }},
     };
     return all;
@@ -221,13 +227,16 @@ std::string caseName(const StopCase& c) {
     constexpr const char* Names[] = {"CtrlC", "HangUp", "Terminate"};
     return std::string(c.prompt.name) + "_" + Names[static_cast<int>(c.stop)];
 }
-std::string testName(const ::testing::TestParamInfo<StopCase>& info) { return caseName(info.param); }
+std::string testName(const ::testing::TestParamInfo<StopCase>& info) {
+    return caseName(info.param);
+}
 void PrintTo(const StopCase& c, std::ostream* out) { *out << caseName(c); }
 
 std::vector<StopCase> allCases() {
     std::vector<StopCase> cases;
     for (const Prompt& prompt : prompts()) {
-        for (const Stop stop : {Stop::CtrlC, Stop::HangUp, Stop::Terminate}) cases.push_back({prompt, stop});
+        for (const Stop stop : {Stop::CtrlC, Stop::HangUp, Stop::Terminate})
+            cases.push_back({prompt, stop});
     }
     return cases;
 }
@@ -240,7 +249,8 @@ std::vector<std::string> screenRows(const PtySession& session) {
 
 // The screen as it must look after the break: "^C" at the cursor and a line end, which
 // scrolls the screen when the cursor is on the last row.
-std::vector<std::string> withBreakShown(std::vector<std::string> rows, PtySession::CursorInfo cursor) {
+std::vector<std::string> withBreakShown(std::vector<std::string> rows,
+                                        PtySession::CursorInfo cursor) {
     std::string& row = rows[static_cast<std::size_t>(cursor.y - 1)];
     // rowText drops trailing blanks; the cursor may stand behind some of them.
     const std::size_t column = static_cast<std::size_t>(cursor.x - 1);
@@ -272,9 +282,15 @@ TEST_P(StopAtAPrompt, EndsAtOnceAndLeavesTheFilesAsTheyStood) {
     const auto cursor = session.cursor();
 
     switch (stop) {
-    case Stop::CtrlC: session.type("\x03"); break;
-    case Stop::HangUp: session.hangUp(); break;
-    case Stop::Terminate: session.signal(SIGTERM); break;
+        case Stop::CtrlC:
+            session.type("\x03");
+            break;
+        case Stop::HangUp:
+            session.hangUp();
+            break;
+        case Stop::Terminate:
+            session.signal(SIGTERM);
+            break;
     }
     constexpr int ExitCodes[] = {255, 129, 143};
     ASSERT_EQ(session.waitExit(), ExitCodes[static_cast<int>(stop)]) << session.standardError();
@@ -318,8 +334,8 @@ int lowestTextRow(const std::vector<std::string>& rows) {
 // files as they stood, the terminal handed back, and the status a shell expects for a death
 // by the signal.
 TEST(EndingSignal, EndsAsSigtermDoesWithTheShellsStatus) {
-    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
-                                SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    std::vector<int> signals = {SIGUSR1, SIGUSR2, SIGALRM,   SIGVTALRM, SIGPROF,      SIGXCPU,
+                                SIGIO,   SIGPWR,  SIGSTKFLT, SIGRTMIN,  SIGRTMIN + 5, SIGRTMAX};
     const char* const where[] = {"MathdrillLevelOfANewChild", "MathdrillRightTune",
                                  "WordGuessWordEntryWithNewWords"};
     for (std::size_t i = 0; i < signals.size(); ++i) {
@@ -347,8 +363,8 @@ TEST(EndingSignal, EndsAsSigtermDoesWithTheShellsStatus) {
 // what is typed at it, go below the program's text and in the terminal's own colours; fg
 // brings the screen back and the program goes on.
 TEST(CtrlZ, LeavesTheShellACleanLineBelowTheScreenAndFgRepaints) {
-    for (const char* name : {"MathdrillLevel", "MathdrillRightTune", "FinnishDrillAnswer",
-                             "WordGuessGuess"}) {
+    for (const char* name :
+         {"MathdrillLevel", "MathdrillRightTune", "FinnishDrillAnswer", "WordGuessGuess"}) {
         SCOPED_TRACE(name);
         const Prompt& prompt = promptNamed(name);
         Directory directory;
@@ -383,8 +399,9 @@ TEST(CtrlZ, LeavesTheShellACleanLineBelowTheScreenAndFgRepaints) {
 
         session.writeToTerminal("\r\n$ fg\r\n");
         session.signal(SIGCONT);
-        waitUntil(session, [&] { return session.screenText().find("Stopped") == std::string::npos; },
-                  "the repaint");
+        waitUntil(
+            session, [&] { return session.screenText().find("Stopped") == std::string::npos; },
+            "the repaint");
         waitUntil(session, [&] { return !(session.terminalModes().c_lflag & ICANON); }, "raw mode");
         session.type("\x03");
         EXPECT_EQ(session.waitExit(), 255);

@@ -18,7 +18,8 @@ constexpr std::string_view Full = "sanavarasto on jo täynnä, uusi sana ei mahd
 
 void enterWords(PtySession& game, const std::vector<std::string>& words) {
     typeAndCount(game, "L", Prompt, countOnScreen(game, Prompt) + 1);
-    for (const std::string& word : words) typeAndCount(game, word, Prompt, countOnScreen(game, Prompt) + 1);
+    for (const std::string& word : words)
+        typeAndCount(game, word, Prompt, countOnScreen(game, Prompt) + 1);
 }
 
 TEST(TwoWordGames, BothVisitsKeepTheirWordsWhicheverSavesFirst) {

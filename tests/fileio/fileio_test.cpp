@@ -39,7 +39,8 @@ void writeFile(const fs::path& path, std::string_view content) {
 
 std::set<std::string> namesIn(const fs::path& directory) {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.insert(entry.path().filename());
     return names;
 }
 
@@ -124,10 +125,9 @@ TEST(FileName, OnlyNamesThatStayInTheDirectoryArePlain) {
 
 TEST(ErrorNumbers, ErrnoValuesMapOntoRuntimeErrorNumbers) {
     const std::pair<int, int> cases[] = {
-        {ENOENT, 2},  {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},
-        {ENFILE, 4},  {EACCES, 5},  {EPERM, 5},        {EROFS, 5},  {EISDIR, 5},
-        {ETXTBSY, 5}, {EEXIST, 5},  {ENOSPC, 101},     {EFBIG, 101}, {EDQUOT, 101},
-        {EIO, 5},     {0, 5},
+        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {ELOOP, 3},  {EMFILE, 4},  {ENFILE, 4},
+        {EACCES, 5},   {EPERM, 5},   {EROFS, 5},        {EISDIR, 5}, {ETXTBSY, 5}, {EEXIST, 5},
+        {ENOSPC, 101}, {EFBIG, 101}, {EDQUOT, 101},     {EIO, 5},    {0, 5},
     };
     for (const auto& [errnoValue, number] : cases) {
         EXPECT_EQ(fileio::errorNumberFromErrno(errnoValue), number) << errnoValue;
@@ -141,7 +141,7 @@ TEST_F(FileIoTest, ErrorsCarryTheirNumberAndAreWordedForAParent) {
         int errnoValue;
         const char* name;
         int number;
-        const char* what;    // the verb and the name, as the line gives them
+        const char* what;  // the verb and the name, as the line gives them
         const char* reason;
     };
     const Case cases[] = {
@@ -157,7 +157,8 @@ TEST_F(FileIoTest, ErrorsCarryTheirNumberAndAreWordedForAParent) {
         {Step::Link, EEXIST, "Anna", 5, "create 'Anna'", "File exists"},
         {Step::Open, ENAMETOOLONG, "x", 3, "open 'x'", "File name too long"},
         {Step::Open, EMFILE, "x", 4, "open 'x'", "Too many open files"},
-        {Step::Create, EACCES, "\xC3\x84iti\n", 5, "create '\xC3\x84iti\\x0A'", "Permission denied"},
+        {Step::Create, EACCES, "\xC3\x84iti\n", 5, "create '\xC3\x84iti\\x0A'",
+         "Permission denied"},
     };
     const std::string here = fs::current_path().string();
     for (const Case& c : cases) {
@@ -251,7 +252,7 @@ TEST_F(FileIoTest, CreateCompleteKeepsTheUmask) {
     const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("r"));
     ::umask(previous);
     ASSERT_TRUE(created);
-    struct stat status {};
+    struct stat status{};
     ASSERT_EQ(::stat("Anna", &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
@@ -274,7 +275,8 @@ TEST_F(FileIoTest, SavesInAFolderThatMayNotBeWrittenFailWithoutTrace) {
     const int code = inChild([&] {
         if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) return 90;
         const fileio::Status renamed = fileio::replaceByRename(dir(), "sanat", bytesOf("new"));
-        if (renamed || renamed.error().step != Step::Create || renamed.error().errnoValue != EACCES) {
+        if (renamed || renamed.error().step != Step::Create ||
+            renamed.error().errnoValue != EACCES) {
             return 91;
         }
         const fileio::Status created = fileio::createComplete(dir(), "Anna", bytesOf("new"));
@@ -299,7 +301,8 @@ TEST_F(FileIoTest, AWriteOverTheFileSizeLimitWritesNothing) {
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 90;
         auto file = fileio::openRegularFile(dir(), "record", O_RDWR);
         if (!file) return 91;
-        const fileio::Status written = fileio::writeInPlace(file->get(), bytesOf("new"), 18, "record");
+        const fileio::Status written =
+            fileio::writeInPlace(file->get(), bytesOf("new"), 18, "record");
         if (written) return 92;
         if (written.error().errnoValue != EFBIG || written.error().errorNumber() != 101) return 93;
         // The same limit on a rename save: an error, and no leftover.
@@ -316,12 +319,12 @@ TEST_F(FileIoTest, AWriteOverTheFileSizeLimitWritesNothing) {
 TEST_F(FileIoTest, InPlaceWriteKeepsTheFileItself) {
     writeFile("sanat", std::string(10, '.'));
     fs::create_hard_link("sanat", "second-name");
-    struct stat before {};
+    struct stat before{};
     ASSERT_EQ(::stat("sanat", &before), 0);
     auto file = fileio::openRegularFile(dir(), "sanat", O_RDWR);
     ASSERT_TRUE(file);
     ASSERT_TRUE(fileio::writeInPlace(file->get(), bytesOf("abc"), 8, "sanat"));
-    struct stat after {};
+    struct stat after{};
     ASSERT_EQ(::stat("sanat", &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(readFile("second-name"), "........abc");

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/host.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
-#include "console/host.h"
 #include "tests/fuzz/fuzz_support.h"
 
 namespace {
@@ -61,8 +61,8 @@ Input parse(std::span<const std::uint8_t> data) {
                                ReadLimits[(byte / ReadKinds) % std::size(ReadLimits)]});
     }
     input.pauseMask = next();
-    if (at < data.size()) input.typed.assign(reinterpret_cast<const char*>(data.data()) + at,
-                                             data.size() - at);
+    if (at < data.size())
+        input.typed.assign(reinterpret_cast<const char*>(data.data()) + at, data.size() - at);
     return input;
 }
 
@@ -112,7 +112,8 @@ void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
                             (each.kind == Key::Kind::EraseLine && afterPause.size() == 1),
                         "a pause gives the Esc key alone, or the bytes of a character cut short");
             }
-            require(!loneEscape || (afterPause.size() == 1 && afterPause[0] == Key{Key::Kind::EraseLine}),
+            require(!loneEscape ||
+                        (afterPause.size() == 1 && afterPause[0] == Key{Key::Kind::EraseLine}),
                     "Esc followed by a pause is the Esc key");
         }
     }
@@ -298,18 +299,24 @@ void checkNumber(std::string_view token, const std::optional<std::int32_t>& numb
     for (; i < token.size() && wellFormed; ++i) {
         const char c = token[i];
         int digit = -1;
-        if (c >= '0' && c <= '9') digit = c - '0';
-        else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-        else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-        if (digit < 0) wellFormed = false;
-        else magnitude = std::min(Ceiling, magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit));
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        if (digit < 0)
+            wellFormed = false;
+        else
+            magnitude =
+                std::min(Ceiling, magnitude * (hex ? 16 : 10) + static_cast<unsigned>(digit));
     }
     if (!wellFormed) {
         require(!number, "readInteger refuses a token that is not a number");
         return;
     }
-    const std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude)
-                                        : static_cast<std::int64_t>(magnitude);
+    const std::int64_t value =
+        negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
     if (value >= std::numeric_limits<std::int32_t>::min() &&
         value <= std::numeric_limits<std::int32_t>::max()) {
         require(number == static_cast<std::int32_t>(value),
@@ -328,15 +335,16 @@ void checkText(const std::string& text, std::size_t limit) {
     // After a readChar that took the CR, the LF still waiting is the one character that
     // is not typed: the rest of the text comes from the next line.
     const std::size_t lineFeeds = text.starts_with(LineFeed) ? 1 : 0;
-    require(text.find(LineFeed, lineFeeds) == std::string::npos, "the text spans one line end at most");
+    require(text.find(LineFeed, lineFeeds) == std::string::npos,
+            "the text spans one line end at most");
     require(text.size() - lineFeeds <= console::LineCapacity,
             "readString gives no more than one line holds");
 }
 
 void checkCursor(const console::Console& console) {
     const console::Screen& screen = console.screen();
-    require(screen.cursorX >= 1 && screen.cursorX <= console::ScreenWidth &&
-                screen.cursorY >= 1 && screen.cursorY <= console::ScreenHeight,
+    require(screen.cursorX >= 1 && screen.cursorX <= console::ScreenWidth && screen.cursorY >= 1 &&
+                screen.cursorY <= console::ScreenHeight,
             "the cursor stays on the screen");
 }
 

@@ -26,8 +26,9 @@ namespace detail {
 
 // libFuzzer flags whose value is a path, as libFuzzer 14 names them.
 inline constexpr std::string_view PathFlags[] = {
-    "artifact_prefix", "exact_artifact_path", "dict", "merge_control_file", "features_dir",
-    "data_flow_trace", "load_coverage_summary", "save_coverage_summary", "stop_file",
+    "artifact_prefix",       "exact_artifact_path",   "dict",
+    "merge_control_file",    "features_dir",          "data_flow_trace",
+    "load_coverage_summary", "save_coverage_summary", "stop_file",
 };
 
 inline std::string absolute(const std::string& path, const std::string& from) {

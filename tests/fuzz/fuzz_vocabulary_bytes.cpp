@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(!fromFile, "a short file, a bad count or a long word is damaged");
         return 0;
     }
-    require(fromFile && Bytes(*fromFile).view() == record, "a sound record is its first 6233 bytes");
+    require(fromFile && Bytes(*fromFile).view() == record,
+            "a sound record is its first 6233 bytes");
     require(wordguess::isSoundRecord(*fromFile), "a record read from a file is sound");
 
     Vocabulary vocabulary = *fromFile;

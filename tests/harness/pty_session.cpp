@@ -79,7 +79,8 @@ public:
         : arguments_{program}, environment_{"TERM=xterm-256color"} {
         arguments_.insert(arguments_.end(), args.begin(), args.end());
         for (const char* name : PassedThrough) {
-            if (const char* value = std::getenv(name)) environment_.push_back(std::string(name) + "=" + value);
+            if (const char* value = std::getenv(name))
+                environment_.push_back(std::string(name) + "=" + value);
         }
         environment_.insert(environment_.end(), extraEnvironment.begin(), extraEnvironment.end());
         for (auto& argument : arguments_) argumentPointers_.push_back(argument.data());
@@ -126,25 +127,25 @@ void becomeJobOfSessionLeader(int terminal, int pidPipe) {
         wrote = ::write(pidPipe, &job, sizeof job);
         ::close_range(0, ~0U, 0);
         int status = 0;
-        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(job, &status, 0) < 0 && errno == EINTR) {}
         ::_exit(exitCodeOf(status) & 0xFF);
     }
     ::setpgid(0, 0);
     ::close(go[1]);
     char byte;
-    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {
-    }
+    while (::read(go[0], &byte, 1) < 0 && errno == EINTR) {}
     ::close(go[0]);
 }
 
 // In the child, last before exec: the limits, then the groups and the user (the groups
 // first: once the user is not root, they could not be changed any more), then the directory.
-void applyRestrictions(const std::vector<ResourceLimit>& resourceLimits, std::optional<gid_t> groupId,
-                       std::optional<uid_t> userId, const std::string& workingDirectory) {
+void applyRestrictions(const std::vector<ResourceLimit>& resourceLimits,
+                       std::optional<gid_t> groupId, std::optional<uid_t> userId,
+                       const std::string& workingDirectory) {
     for (const ResourceLimit& limit : resourceLimits) {
         const rlimit value{limit.value, limit.value};
-        if (::setrlimit(limit.resource, &value) != 0) childFail("harness: cannot set the resource limit\n");
+        if (::setrlimit(limit.resource, &value) != 0)
+            childFail("harness: cannot set the resource limit\n");
     }
     const bool otherIdentity = groupId || userId;
     if (otherIdentity && ::geteuid() == 0 && ::setgroups(0, nullptr) != 0) {
@@ -162,7 +163,7 @@ void applyRestrictions(const std::vector<ResourceLimit>& resourceLimits, std::op
 class SigpipeIgnored {
 public:
     SigpipeIgnored() {
-        struct sigaction ignore {};
+        struct sigaction ignore{};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGPIPE, &ignore, &previous_);
     }
@@ -171,7 +172,7 @@ public:
     SigpipeIgnored& operator=(const SigpipeIgnored&) = delete;
 
 private:
-    struct sigaction previous_ {};
+    struct sigaction previous_{};
 };
 
 }  // namespace
@@ -300,8 +301,9 @@ struct PtySession::State {
 
     // In the child: takes the pty as controlling terminal, tells the parent the program's
     // process id and becomes the program.
-    [[noreturn]] void runChild(const ExecArguments& exec, const Options& options, const char* slaveName,
-                               const Pipe& outputPipe, const Pipe& errorPipe, const Pipe& pidPipe) const {
+    [[noreturn]] void runChild(const ExecArguments& exec, const Options& options,
+                               const char* slaveName, const Pipe& outputPipe, const Pipe& errorPipe,
+                               const Pipe& pidPipe) const {
         resetSignals();
         // Tests end programs with SIGABRT and SIGQUIT on purpose: no core files.
         const rlimit noCore{0, 0};
@@ -325,7 +327,8 @@ struct PtySession::State {
         ::dup2(outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
-        applyRestrictions(options.resourceLimits, options.groupId, options.userId, options.workingDirectory);
+        applyRestrictions(options.resourceLimits, options.groupId, options.userId,
+                          options.workingDirectory);
         exec.exec();
     }
 
@@ -345,8 +348,8 @@ struct PtySession::State {
 
         pollfd ready{pidPipe.read, POLLIN, 0};
         pid_t programPid = -1;
-        if (::poll(&ready, 1, 10'000) > 0 &&
-            ::read(pidPipe.read, &programPid, sizeof programPid) == static_cast<ssize_t>(sizeof programPid)) {
+        if (::poll(&ready, 1, 10'000) > 0 && ::read(pidPipe.read, &programPid, sizeof programPid) ==
+                                                 static_cast<ssize_t>(sizeof programPid)) {
             program = programPid;
         } else {
             program = child;
@@ -362,9 +365,9 @@ PtySession::PtySession(const std::string& program, Options options)
     const Pipe outputPipe = makePipe();
     const Pipe errorPipe = makePipe();
     const Pipe pidPipe = makePipe();
-    s.view = std::make_unique<test_support::TerminalView>(options.columns > 0 ? options.columns : 80,
-                                                          options.rows > 0 ? options.rows : 25,
-                                                          options.defaultColors);
+    s.view = std::make_unique<test_support::TerminalView>(
+        options.columns > 0 ? options.columns : 80, options.rows > 0 ? options.rows : 25,
+        options.defaultColors);
     const ExecArguments exec(program, options.args, options.environment);
     s.child = ::fork();
     if (s.child < 0) fail("fork");
@@ -378,8 +381,7 @@ PtySession::~PtySession() {
         if (s.program != s.child && s.program > 0) ::kill(s.program, SIGKILL);
         ::kill(s.child, SIGKILL);
         int status = 0;
-        while (::waitpid(s.child, &status, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(s.child, &status, 0) < 0 && errno == EINTR) {}
     }
     closeIfOpen(s.master);
     closeIfOpen(s.slave);
@@ -400,12 +402,14 @@ void PtySession::type(std::string_view bytes) {
         if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return;
         // The program is not reading: keep taking its output so that it cannot block on us.
-        if (Clock::now() > deadline) throw std::runtime_error("the program does not read its input");
+        if (Clock::now() > deadline)
+            throw std::runtime_error("the program does not read its input");
         s.pump(10ms, true);
     }
 }
 
-bool PtySession::waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+bool PtySession::waitUntil(const std::function<bool()>& condition,
+                           std::chrono::milliseconds timeout) {
     State& s = *state_;
     const auto deadline = Clock::now() + timeout;
     for (;;) {
@@ -554,18 +558,21 @@ DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std
 
     DetachedRun run;
     const auto deadline = Clock::now() + options.timeout;
-    std::array<pollfd, 3> fds = {pollfd{outputPipe.read, POLLIN, 0}, pollfd{errorPipe.read, POLLIN, 0},
-                                 pollfd{inputEnd, POLLOUT, 0}};
+    std::array<pollfd, 3> fds = {pollfd{outputPipe.read, POLLIN, 0},
+                                 pollfd{errorPipe.read, POLLIN, 0}, pollfd{inputEnd, POLLOUT, 0}};
     std::array<std::string*, 2> sinks = {&run.standardOutput, &run.standardError};
-    std::string_view unwritten = options.input ? std::string_view(*options.input) : std::string_view();
+    std::string_view unwritten =
+        options.input ? std::string_view(*options.input) : std::string_view();
     bool timedOut = false;
     while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0) {
             timedOut = true;
             break;
         }
-        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR) break;
+        if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) < 0 && errno != EINTR)
+            break;
         for (std::size_t i = 0; i < sinks.size(); ++i) {
             if (fds[i].fd < 0 || fds[i].revents == 0) continue;
             char buffer[4096];
@@ -587,8 +594,7 @@ DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std
     for (auto& entry : fds) closeIfOpen(entry.fd);
     if (timedOut) ::kill(child, SIGKILL);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
     if (!timedOut) run.exitCode = exitCodeOf(status);
     return run;
 }

@@ -35,11 +35,11 @@ using test_support::Rgb;
 using test_support::TerminalColors;
 
 struct Options {
-    std::vector<std::string> args;           // after the program's own name
-    std::string workingDirectory;            // empty: the test's own
-    std::vector<std::string> environment;    // "NAME=value", added to TERM=xterm-256color
-    int columns = 80;                        // 0 × 0: the pty is never given a size (the
-    int rows = 25;                           // emulator then stays 80 × 25)
+    std::vector<std::string> args;         // after the program's own name
+    std::string workingDirectory;          // empty: the test's own
+    std::vector<std::string> environment;  // "NAME=value", added to TERM=xterm-256color
+    int columns = 80;                      // 0 × 0: the pty is never given a size (the
+    int rows = 25;                         // emulator then stays 80 × 25)
     // Runs the program in a foreground process group of its own under a session leader
     // that waits for it, as a job-control shell does. Without it the program is the session
     // leader, its process group is orphaned and the kernel discards SIGTSTP's stop.

@@ -37,12 +37,24 @@ TEST(PtySession, ColoursReadBackAsConsoleNumbers) {
         int background;
     };
     const Case cases[] = {
-        {"\033[30m", 0, -1},  {"\033[31m", 4, -1},  {"\033[32m", 2, -1},  {"\033[33m", 6, -1},
-        {"\033[34m", 1, -1},  {"\033[35m", 5, -1},  {"\033[36m", 3, -1},  {"\033[37m", 7, -1},
-        {"\033[90m", 8, -1},  {"\033[91m", 12, -1}, {"\033[93m", 14, -1}, {"\033[97m", 15, -1},
-        {"\033[38;5;9m", 12, -1}, {"\033[38;5;200m", harness::OtherColor, -1},
+        {"\033[30m", 0, -1},
+        {"\033[31m", 4, -1},
+        {"\033[32m", 2, -1},
+        {"\033[33m", 6, -1},
+        {"\033[34m", 1, -1},
+        {"\033[35m", 5, -1},
+        {"\033[36m", 3, -1},
+        {"\033[37m", 7, -1},
+        {"\033[90m", 8, -1},
+        {"\033[91m", 12, -1},
+        {"\033[93m", 14, -1},
+        {"\033[97m", 15, -1},
+        {"\033[38;5;9m", 12, -1},
+        {"\033[38;5;200m", harness::OtherColor, -1},
         {"\033[38;2;1;2;3m", harness::OtherColor, -1},
-        {"\033[39;44m", -1, 1}, {"\033[47m", -1, 7}, {"\033[0m", -1, -1},
+        {"\033[39;44m", -1, 1},
+        {"\033[47m", -1, 7},
+        {"\033[0m", -1, -1},
     };
     std::string script;
     for (const Case& c : cases) script += std::string(c.sequence) + "#\033[0m";
@@ -75,9 +87,9 @@ TEST(PtySession, ChosenDefaultColorsShowWhereNoColorIsSet) {
     const Case cases[] = {
         {1, 1, harness::DefaultColor, black, white},  // written in the default colours
         {3, 1, harness::DefaultColor, black, white},
-        {4, 1, harness::DefaultColor, white, black},  // reverse video
+        {4, 1, harness::DefaultColor, white, black},    // reverse video
         {80, 25, harness::DefaultColor, black, white},  // never written
-        {81, 1, harness::DefaultColor, black, white},  // off the screen
+        {81, 1, harness::DefaultColor, black, white},   // off the screen
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "cell " << c.x << ", " << c.y);
@@ -140,7 +152,8 @@ TEST(PtySession, SizeGivenToThePty) {
         int rows;
         const char* reported;
     };
-    for (const Case& c : {Case{80, 25, "25 80\n"}, Case{100, 30, "30 100\n"}, Case{0, 0, "0 0\n"}}) {
+    for (const Case& c :
+         {Case{80, 25, "25 80\n"}, Case{100, 30, "30 100\n"}, Case{0, 0, "0 0\n"}}) {
         Options options;
         options.columns = c.columns;
         options.rows = c.rows;
@@ -152,8 +165,9 @@ TEST(PtySession, SizeGivenToThePty) {
 }
 
 TEST(PtySession, ResizeReachesTheProgramAndTheEmulator) {
-    auto session = runShell("trap 'stty size; exit 0' WINCH; echo ready >/dev/tty; "
-                            "while :; do sleep 0.05; done");
+    auto session = runShell(
+        "trap 'stty size; exit 0' WINCH; echo ready >/dev/tty; "
+        "while :; do sleep 0.05; done");
     ASSERT_TRUE(session.waitForText("ready"));
     session.resize(100, 30);
     EXPECT_EQ(session.waitExit(), 0);
@@ -210,8 +224,9 @@ TEST(PtySession, OnlyJobControlLetsSigtstpStopTheProgram) {
 
 TEST(PtySession, AnswersTheProgramsCursorQueries) {
     // A program that asks where the cursor is gets the answer a terminal would give.
-    auto session = runShell("stty raw -echo; printf '\\033[3;7H\\033[6n' >/dev/tty; "
-                            "dd bs=6 count=1 2>/dev/null | od -An -c; stty sane");
+    auto session = runShell(
+        "stty raw -echo; printf '\\033[3;7H\\033[6n' >/dev/tty; "
+        "dd bs=6 count=1 2>/dev/null | od -An -c; stty sane");
     EXPECT_EQ(session.waitExit(), 0);
     EXPECT_NE(session.standardOutput().find("033   [   3   ;   7   R"), std::string::npos)
         << session.standardOutput();
@@ -233,7 +248,8 @@ TEST(PtySession, LimitsAndAnotherUserApplyToTheProgramAlone) {
 
 TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {
     // The pty takes a few kilobytes at a time; the rest goes in as fast as cat reads it.
-    auto session = runShell("stty raw -echo; dd bs=64k count=16 iflag=fullblock 2>/dev/null | wc -c");
+    auto session =
+        runShell("stty raw -echo; dd bs=64k count=16 iflag=fullblock 2>/dev/null | wc -c");
     ASSERT_TRUE(session.waitUntil([&] { return !(session.terminalModes().c_lflag & ICANON); }));
     session.type(std::string(1 << 20, 'x'));
     EXPECT_EQ(session.waitExit(), 0);

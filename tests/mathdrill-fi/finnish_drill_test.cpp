@@ -29,8 +29,9 @@ TEST(TwoOperandProblem, SetsExactlyTheFortyProblems) {
     for (int i = 0; i < 5000; ++i) {
         const mathdrill_fi::Problem problem = mathdrill_fi::drawTwoOperandProblem(console);
         EXPECT_EQ(problem.operandCount, 2);
-        EXPECT_EQ(problem.expectedResult, problem.sign1 == '+' ? problem.operand1 + problem.operand2
-                                                               : problem.operand1 - problem.operand2);
+        EXPECT_EQ(problem.expectedResult, problem.sign1 == '+'
+                                              ? problem.operand1 + problem.operand2
+                                              : problem.operand1 - problem.operand2);
         seen.insert({problem.operand1, problem.sign1, problem.operand2});
     }
     std::set<std::tuple<int, char, int>> expected;
@@ -150,13 +151,10 @@ struct QuestionCase {
 
 TEST_F(FinnishDrillTest, TheQuestionTakesOnlyEAndK) {
     const std::vector<QuestionCase> cases = {
-        {"\r", 3, false},      // CR and LF are each refused, then "e" on a new line
-        {"x\r", 4, false},
-        {"n\r", 4, false},
-        {"N\r", 4, false},
-        {"ei\r", 1, false},    // ends at once, the "i" never read
-        {"E\r", 1, false},
-        {"K\r", 1, true},
+        {"\r", 3, false},  // CR and LF are each refused, then "e" on a new line
+        {"x\r", 4, false},    {"n\r", 4, false},
+        {"N\r", 4, false},    {"ei\r", 1, false},  // ends at once, the "i" never read
+        {"E\r", 1, false},    {"K\r", 1, true},
         {"kyllä\r", 1, true},  // "yllä" is dropped by the next set's first answer read
     };
     for (const QuestionCase& question : cases) {

@@ -32,7 +32,8 @@ const auto AgainNotes = notes({{300, 400}, {600, 200}, {800, 300}});
 const auto FarewellNotes =
     notes({{600, 200}, {800, 300}, {300, 400}, {600, 200}, {800, 300}, {300, 400}});
 
-void append(std::vector<MemoryHost::PlayedNote>& to, const std::vector<MemoryHost::PlayedNote>& tune) {
+void append(std::vector<MemoryHost::PlayedNote>& to,
+            const std::vector<MemoryHost::PlayedNote>& tune) {
     to.insert(to.end(), tune.begin(), tune.end());
 }
 
@@ -69,8 +70,7 @@ TEST_F(DrillDialogueTest, AWholeFinnishRunOfANewChild) {
               "{12}anna NIMESI\nAnna\n\f\n\n"
               "{14}SAAT NYT viisi LASKUTEHTÄVÄÄ ,\n" +
                   levelPrompt + "0\n" + levelPrompt + "5 x\n" + levelPrompt + levelPrompt + "1\n" +
-                  right +
-                  wrong + right + right + right +
+                  right + wrong + right + right + right +
                   "\n, SAIT VIIDESTÄ TEHTÄVÄSTÄ 4 OIKEAA VASTAUSTA\n"
                   "{4}OLET MESTARI...erinomaisia tuloksia on jo 1kappaletta!\n\n"
                   "yritätkö uudestaan? K/E ?\nn\n"
@@ -79,8 +79,8 @@ TEST_F(DrillDialogueTest, AWholeFinnishRunOfANewChild) {
                   "imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n");
 
     std::vector<MemoryHost::PlayedNote> expectedNotes;
-    for (const auto* tune : {&RightNotes, &WrongNotes, &RightNotes, &RightNotes, &RightNotes,
-                             &FarewellNotes}) {
+    for (const auto* tune :
+         {&RightNotes, &WrongNotes, &RightNotes, &RightNotes, &RightNotes, &FarewellNotes}) {
         append(expectedNotes, *tune);
     }
     EXPECT_EQ(host.playedNotes(), expectedNotes);
@@ -121,9 +121,9 @@ TEST_F(DrillDialogueTest, AWholeEnglishRunOfAChildWithSeven) {
                   "vokko*.zip... newest: vokko361.zip !!!\n");
 
     std::vector<MemoryHost::PlayedNote> expectedNotes;
-    for (const auto* tune : {&RightNotes, &RightNotes, &RightNotes, &WrongNotes, &WrongNotes,
-                             &AgainNotes, &RightNotes, &WrongNotes, &WrongNotes, &WrongNotes,
-                             &WrongNotes, &FarewellNotes}) {
+    for (const auto* tune :
+         {&RightNotes, &RightNotes, &RightNotes, &WrongNotes, &WrongNotes, &AgainNotes, &RightNotes,
+          &WrongNotes, &WrongNotes, &WrongNotes, &WrongNotes, &FarewellNotes}) {
         append(expectedNotes, *tune);
     }
     EXPECT_EQ(host.playedNotes(), expectedNotes);
@@ -172,15 +172,10 @@ struct AgainCase {
 
 TEST_F(DrillDialogueTest, TryAgainTakesOneCharacterAndLeavesTheRest) {
     const std::vector<AgainCase> cases = {
-        {"\r", 3, false},     // CR and LF are each refused, then "n" on a new line
-        {"x\r", 4, false},
-        {"n\r", 1, false},
-        {"N\r", 1, false},
-        {"e\r", 1, false},
-        {"E\r", 1, false},
-        {"k\r", 1, true},
-        {"Y\r", 1, true},
-        {"yes\r", 1, true},   // "es" is dropped by the next set's first answer read
+        {"\r", 3, false},  // CR and LF are each refused, then "n" on a new line
+        {"x\r", 4, false}, {"n\r", 1, false},  {"N\r", 1, false},
+        {"e\r", 1, false}, {"E\r", 1, false},  {"k\r", 1, true},
+        {"Y\r", 1, true},  {"yes\r", 1, true},  // "es" is dropped by the next set's first answer read
     };
     for (const AgainCase& again : cases) {
         SCOPED_TRACE(again.keys);

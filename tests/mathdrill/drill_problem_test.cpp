@@ -17,7 +17,8 @@ using mathdrill::Problem;
 using ProblemKey = std::tuple<int, char, int, char, int>;
 
 ProblemKey keyOf(const Problem& problem) {
-    if (problem.operandCount == 2) return {problem.operand1, problem.sign1, problem.operand2, ' ', 0};
+    if (problem.operandCount == 2)
+        return {problem.operand1, problem.sign1, problem.operand2, ' ', 0};
     return {problem.operand1, problem.sign1, problem.operand2, problem.sign2, problem.operand3};
 }
 
@@ -130,19 +131,19 @@ struct AnswerCase {
     const char* keys;
     std::vector<std::int16_t> answers;  // what successive readAnswer calls get
     std::vector<bool> right;
-    int linesTyped;                     // lines the reads had to wait for
+    int linesTyped;  // lines the reads had to wait for
 };
 
 TEST(DrillProblem, ReadAnswer) {
     const Problem problem{2, 3, 2, '+', '+', 7, 3};
     const std::vector<AnswerCase> cases = {
         {"7\r", {7}, {true}, 1},
-        {"abc\r7\r", {7}, {true}, 2},          // letters draw no reply
-        {"12abc\r6\r", {6}, {false}, 2},       // nor a number run together with letters
-        {"\r\r7\r", {7}, {true}, 3},           // Enter alone just waits
-        {"12 7\r", {12, 7}, {false, true}, 1}, // the second number answers the next problem
+        {"abc\r7\r", {7}, {true}, 2},           // letters draw no reply
+        {"12abc\r6\r", {6}, {false}, 2},        // nor a number run together with letters
+        {"\r\r7\r", {7}, {true}, 3},            // Enter alone just waits
+        {"12 7\r", {12, 7}, {false, true}, 1},  // the second number answers the next problem
         {"-3\r", {-3}, {false}, 1},
-        {"65542\r", {6}, {false}, 1},          // the low 16 bits
+        {"65542\r", {6}, {false}, 1},  // the low 16 bits
         {"65543\r", {7}, {true}, 1},
     };
     for (const AnswerCase& testCase : cases) {

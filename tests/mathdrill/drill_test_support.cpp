@@ -101,8 +101,7 @@ console::InputEvent ChildHost::readTerminal(std::string& bytes, int timeoutMs) {
 std::string withProblemsHidden(std::string text) {
     static const std::regex problem(R"(\+\d+[-+]\d+([-+]\d+)?=\? -?\d+)");
     static const std::regex correction(R"((vastaus on |answer is )\d+)");
-    return std::regex_replace(std::regex_replace(text, problem, "<problem>"), correction,
-                              "$1<n>");
+    return std::regex_replace(std::regex_replace(text, problem, "<problem>"), correction, "$1<n>");
 }
 
 }  // namespace drill_test

@@ -128,19 +128,23 @@ TEST_F(PlayerRecordTest, TheSaveWritesOnlyTheFileThatWasLoaded) {
     Bytes foreign(23, 0);  // a name length of 0: not a record
     foreign[0] = 40;
     const std::vector<Replacement> replacements = {
-        {"a copied vocabulary", [&] {
+        {"a copied vocabulary",
+         [&] {
              writeFile("kopio", vocabulary);
              std::filesystem::rename("kopio", "Anna");
          }},
-        {"another child's record", [] {
+        {"another child's record",
+         [] {
              writeFile("kopio", recordBytes(3, "Bert"));
              std::filesystem::rename("kopio", "Anna");
          }},
-        {"a FIFO", [] {
+        {"a FIFO",
+         [] {
              std::filesystem::remove("Anna");
              ASSERT_EQ(::mkfifo("Anna", 0600), 0);
          }},
-        {"a link to a record", [] {
+        {"a link to a record",
+         [] {
              writeFile("Bert", recordBytes(3, "Bert"));
              std::filesystem::remove("Anna");
              std::filesystem::create_symlink("Bert", "Anna");
@@ -192,9 +196,8 @@ TEST_F(PlayerRecordTest, TheCountStopsAtTheLargest16BitValue) {
 
 TEST(Balance, WrittenWithTwoDecimalsInFourColumnsNeverCut) {
     const std::vector<std::pair<int, std::string>> cases = {
-        {0, "0.00"},      {1, "0.20"},     {5, "1.00"},       {7, "1.40"},
-        {49, "9.80"},     {50, "10.00"},   {61, "12.20"},     {-1, "-0.20"},
-        {32767, "6553.40"}, {-32768, "-6553.60"},
+        {0, "0.00"},   {1, "0.20"},   {5, "1.00"},   {7, "1.40"},        {49, "9.80"},
+        {50, "10.00"}, {61, "12.20"}, {-1, "-0.20"}, {32767, "6553.40"}, {-32768, "-6553.60"},
     };
     for (const auto& [count, text] : cases) {
         EXPECT_EQ(player_record::balanceText(static_cast<std::int16_t>(count)), text) << count;
@@ -217,7 +220,9 @@ TEST_F(PlayerRecordTest, NameChecks) {
     longName[2] = 21;
     writeFile("pitka", longName);
     writeFile("lyhyt", Bytes(5, 4));
-    writeFile("ohjaus", recordBytes(1, "An\x0A" "a"));  // a control character in the name
+    writeFile("ohjaus", recordBytes(1,
+                                    "An\x0A"
+                                    "a"));  // a control character in the name
     writeFile("poisto", recordBytes(1, "Ann\x7F"));
     writeFile("miinus", recordBytes(-1, "Anna"));
     Bytes behind = recordBytes(1, "Anna");  // behind the name's length anything goes
@@ -237,7 +242,9 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"..", NameCheck::NotPlainName},
         {"../Anna", NameCheck::NotPlainName},
         {"/etc/passwd", NameCheck::NotPlainName},
-        {"a\x01" "b", NameCheck::NotPlainName},
+        {"a\x01"
+         "b",
+         NameCheck::NotPlainName},
         {"a\x7F", NameCheck::NotPlainName},
         {std::string(126, aUmlaut), NameCheck::Usable},  // 252 bytes of UTF-8
         {std::string(128, aUmlaut), NameCheck::TooLong},
@@ -342,8 +349,8 @@ TEST_F(PlayerRecordTest, AFolderThatCannotBeReadIsSaidAndGivesExitCode1) {
         std::ostringstream out;
         std::ostringstream err;
         const int exitCode = player_record::listPlayerRecords(out, err);
-        const bool said = err.str().ends_with(": cannot read '.' in " + folder +
-                                              ": Permission denied\n");
+        const bool said =
+            err.str().ends_with(": cannot read '.' in " + folder + ": Permission denied\n");
         ::_exit(exitCode == 1 && out.str().empty() && said ? 0 : 1);
     }
     int status = 0;

@@ -43,7 +43,9 @@ std::string usedSlot(std::string_view word) {
 
 std::string blankSlot() { return static_cast<char>(WordCapacity) + std::string(WordCapacity, ' '); }
 
-std::string vocabularyFile(std::initializer_list<std::string_view> words) { return vocabularyOf(words); }
+std::string vocabularyFile(std::initializer_list<std::string_view> words) {
+    return vocabularyOf(words);
+}
 
 std::string vocabularyFile(const std::vector<std::string>& words) { return vocabularyOf(words); }
 

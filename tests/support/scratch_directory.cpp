@@ -58,7 +58,7 @@ Snapshot ScratchDirectory::snapshot() const {
     Snapshot snapshot;
     for (const auto& item : fs::recursive_directory_iterator(path_)) {
         Entry entry;
-        struct stat status {};
+        struct stat status{};
         ::lstat(item.path().c_str(), &status);
         entry.mode = status.st_mode & 07777;
         if (S_ISREG(status.st_mode)) {

@@ -52,8 +52,8 @@ TEST(ScratchDirectory, IsRemovedEvenWithoutPermissionsAndGivesBackTheWorkingDire
             scratch.write("locked/deeper/file", "x");
             if (::symlink("nowhere", (scratch / "dangling").c_str()) != 0) return 1;
             const auto snapshot = scratch.snapshot();
-            if (snapshot.size() != 5 || !scratch.has("dangling") || scratch.read("Anna") != "bytes" ||
-                scratch.read("missing") != "" ||
+            if (snapshot.size() != 5 || !scratch.has("dangling") ||
+                scratch.read("Anna") != "bytes" || scratch.read("missing") != "" ||
                 snapshot.at("dangling").kind != test_support::Entry::Kind::Link ||
                 snapshot.at("dangling").content != "nowhere" ||
                 snapshot.at("locked/deeper/file").content != "x") {

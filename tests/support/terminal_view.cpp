@@ -23,8 +23,8 @@ int consoleColor(const VTermColor& color, bool isDefault) {
 
 VTermColor vtermColor(const Rgb& rgb) {
     VTermColor color{};
-    vterm_color_rgb(&color, static_cast<std::uint8_t>(rgb.red), static_cast<std::uint8_t>(rgb.green),
-                    static_cast<std::uint8_t>(rgb.blue));
+    vterm_color_rgb(&color, static_cast<std::uint8_t>(rgb.red),
+                    static_cast<std::uint8_t>(rgb.green), static_cast<std::uint8_t>(rgb.blue));
     return color;
 }
 
@@ -62,12 +62,17 @@ struct TerminalView::State {
     static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<State*>(user);
         switch (prop) {
-        case VTERM_PROP_CURSORVISIBLE: self->cursorVisible = value->boolean != 0; break;
-        case VTERM_PROP_CURSORSHAPE: self->cursorShape = static_cast<CursorShape>(value->number); break;
-        case VTERM_PROP_ALTSCREEN:
-            if (value->boolean) self->alternateScreen = true;
-            break;
-        default: break;
+            case VTERM_PROP_CURSORVISIBLE:
+                self->cursorVisible = value->boolean != 0;
+                break;
+            case VTERM_PROP_CURSORSHAPE:
+                self->cursorShape = static_cast<CursorShape>(value->number);
+                break;
+            case VTERM_PROP_ALTSCREEN:
+                if (value->boolean) self->alternateScreen = true;
+                break;
+            default:
+                break;
         }
         return 1;
     }
@@ -103,7 +108,9 @@ void TerminalView::feed(std::string_view bytes) {
 
 std::string TerminalView::takeReplies() { return std::exchange(state_->replies, {}); }
 
-void TerminalView::resize(int columns, int rows) { vterm_set_size(state_->terminal, rows, columns); }
+void TerminalView::resize(int columns, int rows) {
+    vterm_set_size(state_->terminal, rows, columns);
+}
 
 CellInfo TerminalView::cell(int x, int y) const {
     const State& s = *state_;
@@ -152,7 +159,8 @@ std::string TerminalView::screenText() const {
 CursorInfo TerminalView::cursor() const {
     VTermPos position{};
     vterm_state_get_cursorpos(vterm_obtain_state(state_->terminal), &position);
-    return CursorInfo{position.col + 1, position.row + 1, state_->cursorVisible, state_->cursorShape};
+    return CursorInfo{position.col + 1, position.row + 1, state_->cursorVisible,
+                      state_->cursorShape};
 }
 
 int TerminalView::columns() const {

@@ -29,10 +29,10 @@ inline constexpr int DefaultColor = -1;  // the terminal's own
 inline constexpr int OtherColor = -2;    // RGB, or a palette index above 15
 
 struct CellInfo {
-    std::string text;      // UTF-8; an empty cell is " "
-    int foreground;        // console colour 0…15, DefaultColor or OtherColor
+    std::string text;  // UTF-8; an empty cell is " "
+    int foreground;    // console colour 0…15, DefaultColor or OtherColor
     int background;
-    Rgb shownForeground;   // as painted: the defaults and the palette resolved, reverse applied
+    Rgb shownForeground;  // as painted: the defaults and the palette resolved, reverse applied
     Rgb shownBackground;
 };
 

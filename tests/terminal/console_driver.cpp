@@ -166,12 +166,19 @@ struct Scenario {
 };
 
 constexpr std::array Scenarios = {
-    Scenario{"wrap", wrap},           Scenario{"scroll-goto", scrollThenGoto},           Scenario{"colors", colors},
-    Scenario{"clear", clear},         Scenario{"fi-clear", finnishClear},
-    Scenario{"goto", gotoXY},         Scenario{"echo", echo},
-    Scenario{"char", readChars},      Scenario{"error", runtimeError},
-    Scenario{"tune", tune},           Scenario{"cursor", cursor},
-    Scenario{"fault", fault},         Scenario{"overflow", stackOverflow},
+    Scenario{"wrap", wrap},
+    Scenario{"scroll-goto", scrollThenGoto},
+    Scenario{"colors", colors},
+    Scenario{"clear", clear},
+    Scenario{"fi-clear", finnishClear},
+    Scenario{"goto", gotoXY},
+    Scenario{"echo", echo},
+    Scenario{"char", readChars},
+    Scenario{"error", runtimeError},
+    Scenario{"tune", tune},
+    Scenario{"cursor", cursor},
+    Scenario{"fault", fault},
+    Scenario{"overflow", stackOverflow},
 };
 
 }  // namespace

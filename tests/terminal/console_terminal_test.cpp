@@ -63,8 +63,10 @@ void expectTerminalHandedBack(PtySession& session) {
 TEST(ConsoleTerminal, WrapsAfterColumn80AndScrollsBelowRow25) {
     auto session = start("wrap");
     ASSERT_TRUE(session.waitForText("ABCDE"));
-    EXPECT_EQ(session.rowText(1), std::string(
-        "01234567890123456789012345678901234567890123456789012345678901234567890123456789"));
+    EXPECT_EQ(
+        session.rowText(1),
+        std::string(
+            "01234567890123456789012345678901234567890123456789012345678901234567890123456789"));
     EXPECT_EQ(session.rowText(2), "ABCDE");
     EXPECT_TRUE(session.waitForCursor(6, 2));
 
@@ -116,9 +118,10 @@ TEST(ConsoleTerminal, ClearBlanksTheScreenAndHomesTheCursor) {
 TEST(ConsoleTerminal, GreyOnBlackClearCoversTheScreenAndNothingElse) {
     // A larger window with text of its own outside the 80 × 25 area, as a shell may leave it.
     Options options = sized(100, 30);
-    options.args = {"-c",
-                    "printf '\\033[26;1Hrow 26\\033[1;85Hcolumn 85\\033[H' >/dev/tty; exec \"$0\" fi-clear",
-                    Driver};
+    options.args = {
+        "-c",
+        "printf '\\033[26;1Hrow 26\\033[1;85Hcolumn 85\\033[H' >/dev/tty; exec \"$0\" fi-clear",
+        Driver};
     PtySession session("/bin/sh", options);
     ASSERT_TRUE(session.waitForText("tekstiä"));
     EXPECT_EQ(session.rowText(1).rfind("tekstiä", 0), 0u);
@@ -156,7 +159,8 @@ TEST(ConsoleTerminal, LineEditorEchoesAndEdits) {
     const Case cases[] = {
         {"DEL erases", "abc\x7f\x7fx\r", "> ax", "[ax] 2"},
         {"Ctrl-H erases", "xyz\b\bq\r", "> xq", "[xq] 2"},
-        {"arrows and function keys insert nothing", "a\x1b[Db\x1b[A\x1b[C\x1bOP\x1b[15~\r", "> ab", "[ab] 2"},
+        {"arrows and function keys insert nothing", "a\x1b[Db\x1b[A\x1b[C\x1bOP\x1b[15~\r", "> ab",
+         "[ab] 2"},
         {"control keys insert nothing", "a\x01\x02\tc\r", "> ac", "[ac] 2"},
         {"Finnish letters typed in UTF-8", "h\xC3\xA4 \xC3\xB6\r", "> hä ö", "[hä ö] 4"},
         {"Backspace on an empty line", "\x7f\x7fz\r", "> z", "[z] 1"},

@@ -32,11 +32,12 @@ void expectDrawnOnBlack(const PtySession& session, const std::string& screenName
     for (int y = 1; y <= 25; ++y) {
         for (int x = 1; x <= 80; ++x) {
             const auto cell = session.cell(x, y);
-            const bool ok = cell.background == Black && cell.shownBackground == harness::Rgb{0, 0, 0} &&
+            const bool ok = cell.background == Black &&
+                            cell.shownBackground == harness::Rgb{0, 0, 0} &&
                             (cell.text == " " || (cell.foreground >= 0 && cell.foreground <= 15));
             if (!ok && ++wrong <= 3) {
-                ADD_FAILURE() << "column " << x << ", row " << y << ": \"" << cell.text
-                              << "\" in " << cell.foreground << " on " << cell.background << "\n"
+                ADD_FAILURE() << "column " << x << ", row " << y << ": \"" << cell.text << "\" in "
+                              << cell.foreground << " on " << cell.background << "\n"
                               << session.screenText();
             }
         }

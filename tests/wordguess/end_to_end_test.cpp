@@ -46,8 +46,10 @@ int rowShowing(const PtySession& session, std::string_view text) {
 void typeLineAndWait(PtySession& session, std::string_view line, std::string_view marker,
                      int expected) {
     session.type(std::string(line) + "\r");
-    ASSERT_TRUE(session.waitUntil([&] { return countOf(session.screenText(), marker) == expected; }))
-        << "after " << line << ":\n"
+    ASSERT_TRUE(session.waitUntil([&] {
+        return countOf(session.screenText(), marker) == expected;
+    })) << "after "
+        << line << ":\n"
         << session.screenText();
 }
 
@@ -91,12 +93,23 @@ TEST_F(WordGuessOnATerminal, ARandomWordIsDrawnAndWonByGuessingItsLetters) {
     writeFile("sanat", sanatFile({"KISSA", "HEVONEN", "KOIRANPENTU"}));
     const std::map<std::string, std::vector<std::pair<std::string, std::string>>> games = {
         {"5", {{"k", "K****"}, {"i", "KI***"}, {"s", "KISS*"}, {"a", "KISSA"}}},
-        {"7", {{"h", "H******"}, {"E", "HE***E*"}, {"v", "HEV**E*"}, {"o", "HEVO*E*"},
-               {"n", "HEVONEN"}}},
-        {"11", {{"k", "K**********"}, {"o", "KO*********"}, {"i", "KOI********"},
-                {"r", "KOIR*******"}, {"a", "KOIRA******"}, {"n", "KOIRAN**N**"},
-                {"p", "KOIRANP*N**"}, {"e", "KOIRANPEN**"}, {"t", "KOIRANPENT*"},
-                {"u", "KOIRANPENTU"}}},
+        {"7",
+         {{"h", "H******"},
+          {"E", "HE***E*"},
+          {"v", "HEV**E*"},
+          {"o", "HEVO*E*"},
+          {"n", "HEVONEN"}}},
+        {"11",
+         {{"k", "K**********"},
+          {"o", "KO*********"},
+          {"i", "KOI********"},
+          {"r", "KOIR*******"},
+          {"a", "KOIRA******"},
+          {"n", "KOIRAN**N**"},
+          {"p", "KOIRANP*N**"},
+          {"e", "KOIRANPEN**"},
+          {"t", "KOIRANPENT*"},
+          {"u", "KOIRANPENTU"}}},
     };
 
     auto session = start();
@@ -117,7 +130,8 @@ TEST_F(WordGuessOnATerminal, ARandomWordIsDrawnAndWonByGuessingItsLetters) {
         }
     }
     ASSERT_FALSE(length.empty()) << session->screenText();
-    const int starsRow = rowShowing(*session, std::string(std::stoul(length), '*') + "arvaa kirjain:");
+    const int starsRow =
+        rowShowing(*session, std::string(std::stoul(length), '*') + "arvaa kirjain:");
     ASSERT_NE(starsRow, 0);
     EXPECT_EQ(session->cell(1, starsRow).foreground, LightGrey);
 

@@ -26,9 +26,8 @@ const Notes EndTune = {{400, 400}, {800, 100}};
 
 testing::DialogueRun play(MemoryHost& host, std::string_view secretWord,
                           Language language = Language::Finnish) {
-    return runDialogue(host, [&](console::Console& console) {
-        playGame(console, language, secretWord);
-    });
+    return runDialogue(host,
+                       [&](console::Console& console) { playGame(console, language, secretWord); });
 }
 
 TEST(GuessingGame, RevealsEveryMatchingPositionAtOnce) {
@@ -114,8 +113,7 @@ TEST(PlayGame, FromTheEighthPromptOnATauntInLightRedCountsThePrompts) {
                       .find(c.language == Language::Finnish ? "arvaa kirjain: aKI**A"
                                                             : "guess a letteraKI**A"),
                   std::string::npos);
-        EXPECT_EQ(host.playedNotes(),
-                  (Notes{{200, 300}, {200, 300}, {400, 400}, {800, 100}}));
+        EXPECT_EQ(host.playedNotes(), (Notes{{200, 300}, {200, 300}, {400, 400}, {800, 100}}));
     }
 }
 
@@ -146,15 +144,17 @@ TEST(PlayGame, AnEmptySecretWordEndsAtOnce) {
 
 TEST(PlayGame, GuessesMatchAfterNormalisationOnly) {
     struct Case {
-        std::string_view secret;   // code page 437
+        std::string_view secret;  // code page 437
         std::vector<std::string_view> guesses;
-        std::string_view masks;    // the mask after each guess, UTF-8
+        std::string_view masks;  // the mask after each guess, UTF-8
     };
     const Case cases[] = {
         {"åKE"_cp, {"Å", "å", "k", "e"}, "***\nå**\nåK*\nåKE\n"},
         {"ÄITI"_cp, {"ä", "t", "i"}, "Ä***\nÄ*T*\nÄITI\n"},
         {"PÖLLÖ"_cp, {"ö", "Öljy", "p", "l"}, "*Ö**Ö\n*Ö**Ö\nPÖ**Ö\nPÖLLÖ\n"},
-        {"HYVÄÄ YÖTÄ"_cp, {"h", "x", " välilyönti", "yötä"}, "H*********\nH*********\nH**** ****\nHY*** Y***\n"},
+        {"HYVÄÄ YÖTÄ"_cp,
+         {"h", "x", " välilyönti", "yötä"},
+         "H*********\nH*********\nH**** ****\nHY*** Y***\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(console::cp437::toUtf8(c.secret));

@@ -132,8 +132,9 @@ TEST_F(WordGuessProgram, ThePlayMenuIsYellowAndTakesItsKeysInEitherCase) {
     const std::string yellow = writtenIn(host, console::Yellow);
     std::string menus;
     for (int i = 0; i < 4; ++i) {
-        menus += "\"A\"-ARVOTAANKO SANA TIEDOSTOSTAVAIKO \"K\" KIRJOITAT ARVATTAVAN SANAN"
-                 "\"L\"= paluu alkuvalikkoon";
+        menus +=
+            "\"A\"-ARVOTAANKO SANA TIEDOSTOSTAVAIKO \"K\" KIRJOITAT ARVATTAVAN SANAN"
+            "\"L\"= paluu alkuvalikkoon";
     }
     EXPECT_EQ(yellow, menus);
     // After the play menu everything is light grey, the farewell included.
@@ -197,10 +198,9 @@ TEST_F(WordGuessProgram, ARandomPickFromAFileWithoutWordsPlaysNoGame) {
                                                c.finnish + FinnishPlayMenu + "l\n" + FinnishMenu +
                                                "q\n" + FinnishFarewell);
         MemoryHost english(typed({"e", "p", "a", "l", "q"}));
-        EXPECT_EQ(run(english).transcript, FinnishMenu + "e\n" + EnglishMenu + "p\n" +
-                                               EnglishPlayMenu + "a\n" + c.english +
-                                               EnglishPlayMenu + "l\n" + EnglishMenu + "q\n" +
-                                               EnglishFarewell);
+        EXPECT_EQ(run(english).transcript,
+                  FinnishMenu + "e\n" + EnglishMenu + "p\n" + EnglishPlayMenu + "a\n" + c.english +
+                      EnglishPlayMenu + "l\n" + EnglishMenu + "q\n" + EnglishFarewell);
         EXPECT_EQ(readFile("sanat"), c.bytes);
     }
 }

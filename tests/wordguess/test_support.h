@@ -31,7 +31,9 @@ private:
     std::filesystem::path directory_;
 };
 
-inline std::string readFile(const std::filesystem::path& path) { return test_support::readFile(path); }
+inline std::string readFile(const std::filesystem::path& path) {
+    return test_support::readFile(path);
+}
 
 inline void writeFile(const std::filesystem::path& path, std::string_view bytes) {
     test_support::writeFile(path, bytes);

@@ -168,12 +168,12 @@ TEST_F(VocabularyFile, FirstSaveWritesTheRecordAsTheProgramStartsIt) {
     EXPECT_EQ(readFile("sanat"), "");
     ASSERT_TRUE(saveVocabulary(vocabulary, 1).done());
 
-    std::string expected(31, '\0');                        // offsets 0 … 30: slot 0
-    expected += "\x05KISSA" + std::string(25, ' ');        // offset 31
-    expected += "\x05KOIRA" + std::string(25, ' ');        // offset 62
-    expected += "\x05LOPPU" + std::string(25, ' ');        // offset 93
+    std::string expected(31, '\0');                  // offsets 0 … 30: slot 0
+    expected += "\x05KISSA" + std::string(25, ' ');  // offset 31
+    expected += "\x05KOIRA" + std::string(25, ' ');  // offset 62
+    expected += "\x05LOPPU" + std::string(25, ' ');  // offset 93
     for (int k = 4; k <= 200; ++k) expected += "\x1e" + std::string(30, ' ');
-    expected += std::string("\x03\x00", 2);                // offset 6231: wordCount 3
+    expected += std::string("\x03\x00", 2);  // offset 6231: wordCount 3
     ASSERT_EQ(expected.size(), 6233u);
     EXPECT_EQ(readFile("sanat"), expected);
 }
@@ -264,8 +264,8 @@ TEST_F(VocabularyFile, TwoCopiesSavingTheirOwnWordsKeepAllOfThem) {
     ASSERT_TRUE(saveVocabulary(second, 3).done());
 
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU", "KOIRA", "HEVONEN", "LEHMÄ"_cp}));
-    EXPECT_EQ(wordsOf(second),
-              (std::vector<std::string>{"KISSA", "LOPPU", "KOIRA", "HEVONEN", std::string("LEHMÄ"_cp)}));
+    EXPECT_EQ(wordsOf(second), (std::vector<std::string>{"KISSA", "LOPPU", "KOIRA", "HEVONEN",
+                                                         std::string("LEHMÄ"_cp)}));
     // A later save of the first copy adds nothing twice.
     ASSERT_TRUE(saveVocabulary(first, 3).done());
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU", "KOIRA", "HEVONEN", "LEHMÄ"_cp}));

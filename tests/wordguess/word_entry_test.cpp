@@ -39,9 +39,8 @@ protected:
     testing::DialogueRun visit(std::initializer_list<std::string_view> lines,
                                Language language = Language::Finnish) {
         console::MemoryHost host(typed(lines));
-        return runDialogue(host, [&](console::Console& console) {
-            addWords(console, language, vocabulary);
-        });
+        return runDialogue(
+            host, [&](console::Console& console) { addWords(console, language, vocabulary); });
     }
     Vocabulary vocabulary = emptyVocabulary();
 };
@@ -75,14 +74,13 @@ TEST_F(WordEntry, OnlyTheWholeLineLoppuEndsTheVisit) {
 }
 
 TEST_F(WordEntry, AnEmptyLineIsAWordLikeAnyOther) {
-    ASSERT_EQ(visit({"", "", "loppu"}).transcript,
-              FinnishPrompt + "\n" + FinnishPrompt + "\n" + FinnishDuplicate + FinnishPrompt +
-                  "loppu\n");
+    ASSERT_EQ(
+        visit({"", "", "loppu"}).transcript,
+        FinnishPrompt + "\n" + FinnishPrompt + "\n" + FinnishDuplicate + FinnishPrompt + "loppu\n");
     EXPECT_EQ(readFile("sanat"), sanatFile({"", "LOPPU"}));
     // and on a later visit too
-    EXPECT_EQ(visit({"", "loppu"}).transcript,
-              FinnishPrompt + "\n" + FinnishDuplicate + FinnishPrompt + "loppu\n" +
-                  FinnishDuplicate);
+    EXPECT_EQ(visit({"", "loppu"}).transcript, FinnishPrompt + "\n" + FinnishDuplicate +
+                                                   FinnishPrompt + "loppu\n" + FinnishDuplicate);
 }
 
 TEST_F(WordEntry, ALongLineIsStoredAndComparedAsItsFirst30Characters) {
@@ -95,17 +93,17 @@ TEST_F(WordEntry, ALongLineIsStoredAndComparedAsItsFirst30Characters) {
     EXPECT_EQ(readFile("sanat"), sanatFile({stored30, exactly30, "LOPPU"}));
 
     const auto again = visit({line35, exactly30, "loppu"});
-    EXPECT_EQ(again.transcript, FinnishPrompt + line35 + "\n" + FinnishDuplicate +
-                                    FinnishPrompt + exactly30 + "\n" + FinnishDuplicate +
-                                    FinnishPrompt + "loppu\n" + FinnishDuplicate);
+    EXPECT_EQ(again.transcript, FinnishPrompt + line35 + "\n" + FinnishDuplicate + FinnishPrompt +
+                                    exactly30 + "\n" + FinnishDuplicate + FinnishPrompt +
+                                    "loppu\n" + FinnishDuplicate);
     EXPECT_EQ(readFile("sanat"), sanatFile({stored30, exactly30, "LOPPU"}));
 }
 
 TEST_F(WordEntry, EnglishTexts) {
     writeFile("sanat", sanatFile({"KISSA"}));
     const auto run = visit({"kissa", "loppu"}, Language::English);
-    EXPECT_EQ(run.transcript, EnglishPrompt + "kissa\nit is already here !\n\n" + EnglishPrompt +
-                                  "loppu\n");
+    EXPECT_EQ(run.transcript,
+              EnglishPrompt + "kissa\nit is already here !\n\n" + EnglishPrompt + "loppu\n");
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU"}));
 }
 
@@ -119,8 +117,8 @@ TEST_F(WordEntry, AFullVocabularyRefusesANewWordButTheEndWordStillSaves) {
     for (const Language language : {Language::Finnish, Language::English}) {
         SCOPED_TRACE(static_cast<int>(language));
         const std::string fullNotice = language == Language::Finnish
-                                     ? "sanavarasto on jo täynnä, uusi sana ei mahdu !!!\n\n"
-                                     : "the word file is full, no room for a new word !\n\n";
+                                           ? "sanavarasto on jo täynnä, uusi sana ei mahdu !!!\n\n"
+                                           : "the word file is full, no room for a new word !\n\n";
         const std::string& prompt = language == Language::Finnish ? FinnishPrompt : EnglishPrompt;
         const auto run = visit({"uusi", "sana1", "loppu"}, language);
         EXPECT_EQ(run.exitCode, 0);
@@ -141,7 +139,8 @@ TEST_F(WordEntry, ADamagedFileIsReportedAndLeftAsItIs) {
 
     const auto finnish = visit({""});
     EXPECT_EQ(finnish.exitCode, 0);
-    EXPECT_EQ(finnish.transcript, "sanatiedosto on rikki...en voi käyttää sitä!\npaina Enteriä\n\n");
+    EXPECT_EQ(finnish.transcript,
+              "sanatiedosto on rikki...en voi käyttää sitä!\npaina Enteriä\n\n");
     const auto english = visit({""}, Language::English);
     EXPECT_EQ(english.transcript, "the word file is broken... unable to use it!\npress Enter\n\n");
     EXPECT_EQ(readFile("sanat"), damaged);
@@ -170,9 +169,8 @@ TEST_F(WordEntry, AStopBeforeTheEndWordKeepsEveryAcceptedWord) {
     // A half-typed line is not a word yet.
     console::MemoryHost host(typed({"hevonen"}) + "lehm");
     host.stopWhenKeysRunOut(console::StopRequest::Break);
-    const auto run = runDialogue(host, [&](console::Console& console) {
-        addWords(console, Language::Finnish, vocabulary);
-    });
+    const auto run = runDialogue(
+        host, [&](console::Console& console) { addWords(console, Language::Finnish, vocabulary); });
     EXPECT_EQ(run.exitCode, console::ExitBreak);
     EXPECT_EQ(readFile("sanat"), sanatFile({"LOPPU", "HEVONEN"}));
 }
@@ -182,7 +180,9 @@ TEST_F(WordEntry, AStopBeforeTheEndWordKeepsEveryAcceptedWord) {
 class HostWithAnotherCopy : public console::MemoryHost {
 public:
     HostWithAnotherCopy(std::string first, std::string later, std::function<void()> meanwhile)
-        : MemoryHost(std::move(first)), later_(std::move(later)), meanwhile_(std::move(meanwhile)) {}
+        : MemoryHost(std::move(first)),
+          later_(std::move(later)),
+          meanwhile_(std::move(meanwhile)) {}
     console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
         if (++reads_ == 2) {
             meanwhile_();
@@ -232,7 +232,8 @@ TEST_F(WordEntry, WhatAnotherCopySavedDuringTheVisitIsKeptOrReported) {
         const auto run = runDialogue(host, [&](console::Console& console) {
             addWords(console, Language::Finnish, vocabulary);
         });
-        EXPECT_EQ(run.transcript, FinnishPrompt + "hevonen\n" + FinnishPrompt + "loppu\n" + c.notice);
+        EXPECT_EQ(run.transcript,
+                  FinnishPrompt + "hevonen\n" + FinnishPrompt + "loppu\n" + c.notice);
         EXPECT_EQ(readFile("sanat"), c.after);
     }
 }
@@ -280,7 +281,8 @@ TEST_F(WordEntry, AWaitForTheLockedFolderEndsAtTheStop) {
         });
         EXPECT_EQ(run.exitCode, exitCode);
         EXPECT_EQ(run.report, "");
-        EXPECT_EQ(host.waits, std::vector<int>(5, 20)) << "short waits on the console, then the stop";
+        EXPECT_EQ(host.waits, std::vector<int>(5, 20))
+            << "short waits on the console, then the stop";
         EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
     }
     ::close(folder);

@@ -91,8 +91,8 @@ TEST_F(WordTools, AddFollowsTheRulesOfWordEntryAndReportsEachLine) {
         "huono \xFF rivi\n"                     // not UTF-8
         "hymy ☺\n"                              // a glyph of the control range
         "sarkain\there\n"
-        "\n"                                    // an empty word, as at the keyboard
-        "äiti";                                 // no line end at the end
+        "\n"     // an empty word, as at the keyboard
+        "äiti";  // no line end at the end
     EXPECT_EQ(add(list), 0);
     EXPECT_EQ(err.str(),
               "wordguess: line 5: cut to 30 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZåÄÖA\n"
@@ -132,9 +132,8 @@ TEST_F(WordTools, AddStartsAMissingFileAndNamesTheLinesThatFindNoRoom) {
 TEST_F(WordTools, AddTakesAHugeLineInLittleMemory) {
     writeFile("sanat", sanatFile({}));
     EXPECT_EQ(add(std::string(50'000'000, 'a') + "\nb\n"), 0);
-    EXPECT_EQ(err.str(),
-              joined({"wordguess: line 1: cut to 30 characters: ", std::string(30, 'A'),
-                      "\nwordguess: 2 words added, 0 already there\n"}));
+    EXPECT_EQ(err.str(), joined({"wordguess: line 1: cut to 30 characters: ", std::string(30, 'A'),
+                                 "\nwordguess: 2 words added, 0 already there\n"}));
     EXPECT_EQ(readFile("sanat"), sanatFile({std::string(30, 'A'), "B"}));
 }
 
