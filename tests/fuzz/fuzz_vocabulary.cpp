@@ -81,19 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string_view word = vocabulary.slots[static_cast<std::size_t>(k)].word();
         require(word.size() <= MaxWordLength, "a loaded word has at most 30 characters");
     }
-    // The search looks at every word up to the one it finds; looking each one up would
-    // cost the square of the count per input, so the first, a middle and the last stand
-    // for all.
-    for (const int k : {1, (count + 1) / 2, count}) {
-        if (k < 1 || k > count) continue;
-        const std::string_view word = vocabulary.slots[static_cast<std::size_t>(k)].word();
-        require(wordguess::containsWord(vocabulary, word), "every loaded word is found");
-    }
-
-    const bool added = !wordguess::containsWord(vocabulary, AddedWord) &&
-                       wordguess::appendWord(vocabulary, AddedWord);
-    require(added || count == MaxWords || wordguess::containsWord(vocabulary, AddedWord),
-            "a new word finds room below 200 words");
+    const bool added = findWordsAndAdd(vocabulary, count);
     const wordguess::FileResult saved = wordguess::saveVocabulary(vocabulary, count + 1);
     require(saved.done() && saved.wordsLeftOut == 0, "a loaded vocabulary saves");
     const std::string file = fuzz::readFile(wordguess::VocabularyFileName);

@@ -85,16 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(each.word().size() <= MaxWordLength, "a loaded word has at most 30 characters");
         require(each.holds(each.word()), "a slot holds its own word");
     }
-    for (const int k : {1, (count + 1) / 2, count}) {
-        if (k < 1 || k > count) continue;
-        const std::string_view word = vocabulary.slots[static_cast<std::size_t>(k)].word();
-        require(wordguess::containsWord(vocabulary, word), "every loaded word is found");
-    }
-
-    const bool added = !wordguess::containsWord(vocabulary, AddedWord) &&
-                       wordguess::appendWord(vocabulary, AddedWord);
-    require(added || count == MaxWords || wordguess::containsWord(vocabulary, AddedWord),
-            "a new word finds room below 200 words");
+    const bool added = findWordsAndAdd(vocabulary, count);
     const Vocabulary saved = savedRecord(contents, vocabulary, count + 1);
     const Bytes savedRecordBytes(saved);
     const std::string_view savedBytes = savedRecordBytes.view();

@@ -90,6 +90,22 @@ inline std::string_view slot(std::string_view record, int k) {
     return record.substr(SlotSize * static_cast<std::size_t>(k), SlotSize);
 }
 
+// Looks up loaded words and appends AddedWord, as word entry would; true when it was
+// added. The search looks at every word up to the one it finds; looking each one up would
+// cost the square of the count per input, so the first, a middle and the last stand for all.
+inline bool findWordsAndAdd(Vocabulary& vocabulary, int count) {
+    for (const int k : {1, (count + 1) / 2, count}) {
+        if (k < 1 || k > count) continue;
+        const std::string_view word = vocabulary.slots[static_cast<std::size_t>(k)].word();
+        require(wordguess::containsWord(vocabulary, word), "every loaded word is found");
+    }
+    const bool added = !wordguess::containsWord(vocabulary, AddedWord) &&
+                       wordguess::appendWord(vocabulary, AddedWord);
+    require(added || count == MaxWords || wordguess::containsWord(vocabulary, AddedWord),
+            "a new word finds room below 200 words");
+    return added;
+}
+
 // What a save after adding AddedWord to `loaded` must leave: every old slot as it was, the
 // word behind them when there was room, every free slot blank, the new count.
 inline void checkSavedRecord(std::string_view loaded, std::string_view saved, bool added) {
