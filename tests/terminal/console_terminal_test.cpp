@@ -9,11 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "harness/pty_session.h"
+#include "tests/support/program_checks.h"
 
 namespace {
 
 using harness::Options;
 using harness::PtySession;
+using test_support::expectTerminalHandedBack;
 using namespace std::chrono_literals;
 
 const std::string Driver = CONSOLE_DRIVER_PATH;
@@ -50,14 +52,6 @@ void expectCookedModes(const termios& modes) {
 // A program that ends otherwise usually says why on standard error (a sanitizer report).
 void expectExit(PtySession& session, int exitCode, std::chrono::milliseconds timeout = 10s) {
     EXPECT_EQ(session.waitExit(timeout), exitCode) << "standard error: " << session.standardError();
-}
-
-void expectTerminalHandedBack(PtySession& session) {
-    expectCookedModes(session.terminalModesAfterExit());
-    const auto cursor = session.cursor();
-    EXPECT_TRUE(cursor.visible);
-    EXPECT_EQ(cursor.shape, PtySession::CursorShape::Block);
-    EXPECT_FALSE(session.usedAlternateScreen());
 }
 
 TEST(ConsoleTerminal, WrapsAfterColumn80AndScrollsBelowRow25) {
