@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/terminal_traits.h"
+
 namespace console {
 
 struct TerminalSize {
@@ -35,13 +37,15 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    // Sends bytes to the terminal (UTF-8 text and ECMA-48 sequences). Blocks until done.
+    // Sends bytes to the terminal (text in its character set and ECMA-48 sequences). Blocks until done.
     virtual void writeTerminal(std::string_view bytes) = 0;
     // Waits for typed bytes and appends them to `bytes`. timeoutMs < 0 waits without a
     // limit; the wait also ends for a resize, a resume and a stop request.
     virtual InputEvent readTerminal(std::string& bytes, int timeoutMs) = 0;
     // The terminal's size now.
     virtual TerminalSize terminalSize() = 0;
+    // The terminal's character set and what it can do; asked once, before the first output.
+    virtual TerminalTraits terminalTraits() { return {}; }
     // The stop request noticed so far, if any. Cheap: polled before every console operation.
     virtual StopRequest pendingStop() = 0;
     // The number of the signal behind StopRequest::Signal; the program ends with the exit

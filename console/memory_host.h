@@ -61,11 +61,13 @@ public:
     int exitCode() const { return exitCode_; }
 
     TerminalSize size{80, 25};
+    TerminalTraits traits;
 
     // Host
     void writeTerminal(std::string_view bytes) override;
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override { return size; }
+    TerminalTraits terminalTraits() override { return traits; }
     StopRequest pendingStop() override;
     void startTone(int frequencyHz) override;
     void stopTone() override;

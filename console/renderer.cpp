@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "console/charset.h"
 
 namespace console {
 
@@ -56,7 +56,7 @@ void Renderer::drawCell(const Screen& screen, int x, int y) {
     moveTo(x, y);
     setColors(cell.foreground, cell.background);
     // Control bytes are drawn as glyphs, so no text can reach the terminal as a sequence.
-    cp437::appendUtf8(out_, cell.byte);
+    appendInCharset(out_, cell.byte, traits_.charset);
     // With autowrap off the terminal keeps its cursor in column 80.
     x_ = x < ScreenWidth ? x + 1 : Unknown;
 }

@@ -6,6 +6,7 @@
 
 #include "console/host.h"
 #include "console/screen.h"
+#include "console/terminal_traits.h"
 
 namespace console {
 
@@ -20,6 +21,9 @@ inline constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25
 // the rest of it is left alone.
 class Renderer {
 public:
+    // What the terminal can do and its character set; set before the first output.
+    void setTraits(const TerminalTraits& traits) { traits_ = traits; }
+    const TerminalTraits& traits() const { return traits_; }
     // The set-up sequences, the model's cursor shape and position; the cells stay as the
     // terminal shows them.
     void start(const Screen& screen);
@@ -53,6 +57,7 @@ private:
     void moveTo(int x, int y);
     void setColors(int foreground, int background);
 
+    TerminalTraits traits_;
     std::string out_;
     int x_ = Unknown;  // the terminal's cursor; Unknown after autowrap-free writes in column 80
     int y_ = Unknown;

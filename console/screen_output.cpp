@@ -1,6 +1,7 @@
 // The screen model written and rendered: wrapping, scrolling, clearing, the echo and the window.
 #include "console/screen_output.h"
 
+#include "console/charset.h"
 #include "console/cp437.h"
 
 using namespace console::cp437::literals;
@@ -34,6 +35,7 @@ ScreenOutput::~ScreenOutput() {
 void ScreenOutput::ensureStarted() {
     if (started_) return;
     started_ = true;
+    renderer_.setTraits(host_.terminalTraits());
     host_.setSuspendSequence([this] { return suspendSequence(); });
     if (tooSmall()) {
         waitUntilLargeEnough();
@@ -139,9 +141,10 @@ bool ScreenOutput::tooSmall() {
 void ScreenOutput::waitUntilLargeEnough() {
     while (tooSmall()) {
         std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
-        request += cp437::toUtf8("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."_cp);
+        const Charset charset = renderer_.traits().charset;
+        request += inCharset("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."_cp, charset);
         request += "\r\n";
-        request += cp437::toUtf8("Please make the window at least 80 x 25."_cp);
+        request += inCharset("Please make the window at least 80 x 25."_cp, charset);
         host_.writeTerminal(request);
         for (;;) {
             std::string typed;

@@ -15,6 +15,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/charset.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "console/cp437.h"
@@ -269,6 +270,7 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
 TerminalHost::TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker)
     : terminalFd_(terminalFd), speaker_(std::move(speaker)) {
     if (!speaker_) speaker_ = std::make_unique<SilentSpeaker>();
+    traits_.charset = charsetOfEnvironment();
 }
 
 TerminalHost::~TerminalHost() {

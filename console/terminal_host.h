@@ -52,6 +52,7 @@ public:
     void writeTerminal(std::string_view bytes) override;
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override;
+    TerminalTraits terminalTraits() override { return traits_; }
     StopRequest pendingStop() override;
     int stopSignal() override;
     void startTone(int frequencyHz) override;
@@ -74,6 +75,7 @@ private:
     int terminalFd_;
     std::unique_ptr<Speaker> speaker_;
     SuspendSequence suspendSequence_;
+    TerminalTraits traits_;
     bool toneOn_ = false;
     // Set by a failed read or write, not by SIGHUP alone: a SIGHUP sent to a program whose
     // terminal is still there gets the terminal handed back as at any other end.
