@@ -8,7 +8,7 @@
 #include <langinfo.h>
 #include <locale.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace console {
 
@@ -74,10 +74,10 @@ Charset charsetOfEnvironment() {
 
 void appendInCharset(std::string& out, char byte, Charset charset) {
     if (charset == Charset::Utf8) {
-        cp437::appendUtf8(out, byte);
+        text::cp437::appendUtf8(out, byte);
         return;
     }
-    const char32_t codePoint = cp437::Glyphs[static_cast<unsigned char>(byte)];
+    const char32_t codePoint = text::cp437::Glyphs[static_cast<unsigned char>(byte)];
     // Latin-1 is the first 256 code points; its 0x80 … 0x9F are control codes, not glyphs.
     const bool inLatin1 = (codePoint >= 0x20 && codePoint < 0x7F) ||
                           (codePoint >= 0xA0 && codePoint <= 0xFF);

@@ -8,7 +8,8 @@
 #include <limits>
 #include <new>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
+#include "text/error_numbers.h"
 #include "console/line_input.h"
 #include "console/program_stop.h"
 #include "console/random.h"
@@ -19,10 +20,6 @@
 namespace console {
 
 namespace {
-
-// Run-time errors that come from outside the program's own guarded operations.
-constexpr int ErrorHeapOverflow = 203;
-constexpr int ErrorUnhandled = 217;
 
 // Two decimals, rounded half up (away from zero) on the shortest decimal form of value,
 // so that 7 / 10.0 * 2 (1.39999…) prints 1.40.
@@ -323,7 +320,7 @@ void Console::finish(int exitCode) noexcept {
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
                std::string* detail) {
     int exitCode = 0;
-    std::string text;
+    std::string reportText;
     std::string detailText;
     try {
         Console console(host);
@@ -331,23 +328,23 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
             program(console);
         } catch (const ProgramEnd& end) {
             exitCode = end.exitCode;
-            text = end.report;
+            reportText = end.report;
             detailText = end.detail;
         } catch (const std::bad_alloc&) {
-            exitCode = ErrorHeapOverflow;
-            text = runtimeErrorReport(ErrorHeapOverflow, 0, 0);
+            exitCode = text::ErrorHeapOverflow;
+            reportText = runtimeErrorReport(text::ErrorHeapOverflow, 0, 0);
         } catch (...) {
-            exitCode = ErrorUnhandled;
-            text = runtimeErrorReport(ErrorUnhandled, 0, 0);
+            exitCode = text::ErrorUnhandled;
+            reportText = runtimeErrorReport(text::ErrorUnhandled, 0, 0);
         }
         console.finish(exitCode);
     } catch (...) {
         // Only the console's own construction can get here (out of memory).
-        exitCode = ErrorHeapOverflow;
-        text = runtimeErrorReport(ErrorHeapOverflow, 0, 0);
+        exitCode = text::ErrorHeapOverflow;
+        reportText = runtimeErrorReport(text::ErrorHeapOverflow, 0, 0);
     }
     try {
-        report += text;
+        report += reportText;
         if (detail != nullptr) *detail += detailText;
     } catch (...) {}
     return exitCode;

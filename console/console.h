@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/cp437.h"
-#include "console/error_numbers.h"
+#include "text/cp437.h"
+#include "text/error_numbers.h"
 #include "console/host.h"
 #include "console/line_editor.h"
 #include "console/screen.h"

@@ -1,7 +1,7 @@
 // The key decoder's states: ground text, UTF-8 with its Latin-1 fallback, Esc, CSI and SS3.
 #include "console/key_decoder.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace console {
 
@@ -126,21 +126,21 @@ void KeyDecoder::ground(unsigned char byte, Keys& keys) {
 void KeyDecoder::character(unsigned char byte, Keys& keys) {
     char32_t codePoint = 0;
     switch (utf8_.feed(byte, codePoint)) {
-        case Utf8Decoder::Step::NeedMore:
+        case text::Utf8Decoder::Step::NeedMore:
             // A sequence is at most four bytes, and the fourth completes or breaks it.
             if (sequenceLength_ < sequence_.size()) sequence_[sequenceLength_++] = byte;
             return;
-        case Utf8Decoder::Step::Malformed:
+        case text::Utf8Decoder::Step::Malformed:
             latin1(byte, keys);
             return;
-        case Utf8Decoder::Step::MalformedRetry:
+        case text::Utf8Decoder::Step::MalformedRetry:
             takeBackAsLatin1(keys);
             // The byte starts afresh, after the characters just given.
             composeBase_ = lastCharacter_;
             lastCharacter_.reset();
             ground(byte, keys);
             return;
-        case Utf8Decoder::Step::Complete:
+        case text::Utf8Decoder::Step::Complete:
             break;
     }
     sequenceLength_ = 0;
@@ -151,7 +151,7 @@ void KeyDecoder::character(unsigned char byte, Keys& keys) {
     // Only multi-byte sequences complete here, so codePoint ≥ 0x80.
     if (isCombiningMark(codePoint)) {
         combiningMark(codePoint, keys);
-    } else if (const auto cp = cp437::fromUnicode(codePoint)) {
+    } else if (const auto cp = text::cp437::fromUnicode(codePoint)) {
         emit(Key{Key::Kind::Character, *cp}, keys);
     }
 }
@@ -168,7 +168,7 @@ void KeyDecoder::latin1(unsigned char byte, Keys& keys) {
         dropCharacter_ = false;
         return;
     }
-    if (const auto cp = cp437::fromUnicode(char32_t{byte}))
+    if (const auto cp = text::cp437::fromUnicode(char32_t{byte}))
         emit(Key{Key::Kind::Character, *cp}, keys);
 }
 
@@ -176,7 +176,7 @@ void KeyDecoder::combiningMark(char32_t mark, Keys& keys) {
     if (!composeBase_) return;
     for (const Composition& composition : Compositions) {
         if (composition.base != *composeBase_ || composition.mark != mark) continue;
-        if (const auto cp = cp437::fromUnicode(composition.composed)) {
+        if (const auto cp = text::cp437::fromUnicode(composition.composed)) {
             emit(Key{Key::Kind::Compose, *cp}, keys);
         }
         return;

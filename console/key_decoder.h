@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-#include "console/utf8_decoder.h"
+#include "text/utf8.h"
 
 namespace console {
 
@@ -77,7 +77,7 @@ private:
     void emit(const Key& key, Keys& keys);
 
     State state_ = State::Ground;
-    Utf8Decoder utf8_;
+    text::Utf8Decoder utf8_;
     std::array<unsigned char, 4> sequence_{};  // the bytes utf8_ holds
     std::size_t sequenceLength_ = 0;
     bool afterCarriageReturn_ = false;  // an LF right after a CR belongs to the same Enter

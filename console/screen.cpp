@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace console {
 
 namespace {
 
 // Byte 0x00 is drawn as a blank too, so it counts as one when trimming.
-bool isBlank(char byte) { return cp437::Glyphs[static_cast<unsigned char>(byte)] == U' '; }
+bool isBlank(char byte) { return text::cp437::Glyphs[static_cast<unsigned char>(byte)] == U' '; }
 
 }  // namespace
 
@@ -19,7 +19,7 @@ std::string Screen::rowText(int y) const {
     int end = ScreenWidth;
     while (end > 0 && isBlank(cell(end, y).byte)) --end;
     std::string out;
-    for (int x = 1; x <= end; ++x) cp437::appendUtf8(out, cell(x, y).byte);
+    for (int x = 1; x <= end; ++x) text::cp437::appendUtf8(out, cell(x, y).byte);
     return out;
 }
 

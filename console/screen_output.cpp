@@ -2,9 +2,9 @@
 #include "console/screen_output.h"
 
 #include "console/charset.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 

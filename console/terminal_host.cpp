@@ -18,10 +18,10 @@
 #include "console/charset.h"
 #include "console/clock.h"
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "console/renderer.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 
@@ -504,9 +504,9 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
         writeAllTo(
             STDERR_FILENO,
             name + ": " +
-                cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
+                text::cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
                 "\n" + name + ": " +
-                cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
+                text::cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
                 "\n");
         return ExitNoTerminal;
     }

@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/language.h"
+#include "text/language.h"
 #include "drill/problem.h"
 #include "drill/texts.h"
 #include "player_record/player_record.h"
 
 namespace drill {
 
-using Language = console::Language;
+using Language = text::Language;
 
 inline constexpr int ProblemsPerSet = 5;
 

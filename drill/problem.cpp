@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace drill {
 namespace {

@@ -5,12 +5,12 @@
 #include <span>
 #include <string_view>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace drill {
 
 // The tables below are written as code page 437 literals.
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 struct DrillTexts {
     // The name and the record.

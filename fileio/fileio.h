@@ -12,17 +12,17 @@
 
 #include <sys/types.h>
 
-#include "console/error_numbers.h"
+#include "text/error_numbers.h"
 
 namespace fileio {
 
 // Run-time error numbers, as the programs report them and exit with.
-using console::ErrorAccessDenied;
-using console::ErrorFileNotFound;
-using console::ErrorPathNotFound;
-using console::ErrorShortRead;
-using console::ErrorShortWrite;
-using console::ErrorTooManyOpenFiles;
+using text::ErrorAccessDenied;
+using text::ErrorFileNotFound;
+using text::ErrorPathNotFound;
+using text::ErrorShortRead;
+using text::ErrorShortWrite;
+using text::ErrorTooManyOpenFiles;
 
 // Maps an errno value of a failed open, create, close, lock, rename or link onto the
 // run-time error number (a full disk or a file-size limit is 101, a short write).

@@ -2,11 +2,11 @@
 #include "mathdrill-fi/finnish_drill.h"
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "drill/drill.h"
 #include "mathdrill-fi/two_operand_problem.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace mathdrill_fi {
 namespace {

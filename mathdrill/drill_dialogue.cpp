@@ -6,11 +6,11 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "drill/drill.h"
 #include "mathdrill/drill_problem.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace mathdrill {
 namespace {

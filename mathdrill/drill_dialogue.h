@@ -1,7 +1,7 @@
 // The dialogue of mathdrill, from the first screen to the saved record.
 #pragma once
 
-#include "console/language.h"
+#include "text/language.h"
 
 namespace console {
 class Console;
@@ -10,7 +10,7 @@ class Console;
 namespace mathdrill {
 
 // The drill starts in Finnish and may switch to English once.
-using Language = console::Language;
+using Language = text::Language;
 
 // Runs the whole drill on console: name and language, the level, sets of five problems until
 // the child stops, the farewell and the saved record. Files are those of the current directory.

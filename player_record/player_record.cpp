@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "fileio/fileio.h"
 
 namespace player_record {
@@ -113,7 +113,7 @@ std::string balanceText(std::int16_t count) {
     return text;
 }
 
-std::string recordFileName(std::string_view name) { return console::cp437::toUtf8(name); }
+std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(name); }
 
 NameCheck checkPlayerName(std::string_view name) {
     if (name.empty()) return NameCheck::Empty;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "fileio/fileio.h"
 #include "player_record/player_record.h"
 

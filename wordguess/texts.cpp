@@ -3,9 +3,9 @@
 
 #include <array>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace wordguess {
 

@@ -4,12 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "console/language.h"
+#include "text/language.h"
 
 namespace wordguess {
 
 // The game starts in Finnish and can be switched to English once, never back.
-using Language = console::Language;
+using Language = text::Language;
 
 // Texts are code page 437. A "lines" list is written one line each, "" being an empty
 // line; a "before"/"after" pair surrounds a number, the after part ending the line.

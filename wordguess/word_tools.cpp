@@ -15,8 +15,8 @@
 
 #include <unistd.h>
 
-#include "console/cp437.h"
-#include "console/utf8_decoder.h"
+#include "text/cp437.h"
+#include "text/utf8.h"
 #include "wordguess/vocabulary.h"
 
 namespace wordguess {
@@ -51,22 +51,7 @@ std::string shownCharacter(char32_t codePoint) {
     std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(codePoint));
     if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) return number.data();
     std::string shown = "'";
-    // Encodes the code point back to UTF-8; it came out of the decoder, so it is valid.
-    if (codePoint < 0x80) {
-        shown += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        shown += static_cast<char>(0xC0 | (codePoint >> 6));
-        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else if (codePoint < 0x10000) {
-        shown += static_cast<char>(0xE0 | (codePoint >> 12));
-        shown += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        shown += static_cast<char>(0xF0 | (codePoint >> 18));
-        shown += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
-        shown += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        shown += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    text::appendUtf8(shown, codePoint);  // out of the decoder, so a valid code point
     return shown + "' (" + number.data() + ")";
 }
 
@@ -83,12 +68,12 @@ struct ListLine {
 std::optional<ListLine> readListLine(std::streambuf& input) {
     using Traits = std::streambuf::traits_type;
     ListLine line;
-    console::Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     bool any = false;
     bool pendingReturn = false;
     auto take = [&](char32_t codePoint) {
         if (line.word.size() > MaxWordLength) return;
-        const std::optional<char> byte = console::cp437::fromUnicode(codePoint);
+        const std::optional<char> byte = text::cp437::fromUnicode(codePoint);
         if (!byte) {
             if (!line.lacking) line.lacking = codePoint;
             return;
@@ -111,35 +96,35 @@ std::optional<ListLine> readListLine(std::streambuf& input) {
             continue;
         }
         char32_t codePoint = 0;
-        console::Utf8Decoder::Step step = decoder.feed(byte, codePoint);
-        if (step == console::Utf8Decoder::Step::MalformedRetry) {
+        text::Utf8Decoder::Step step = decoder.feed(byte, codePoint);
+        if (step == text::Utf8Decoder::Step::MalformedRetry) {
             line.malformed = true;
             if (byte == '\n') break;
             step = decoder.feed(byte, codePoint);
         }
-        if (step == console::Utf8Decoder::Step::Malformed) line.malformed = true;
-        if (step == console::Utf8Decoder::Step::Complete) take(codePoint);
+        if (step == text::Utf8Decoder::Step::Malformed) line.malformed = true;
+        if (step == text::Utf8Decoder::Step::Complete) take(codePoint);
     }
     if (decoder.inSequence()) line.malformed = true;
     return line;
 }
 
-std::string utf8(std::string_view word) { return console::cp437::toUtf8(word); }
+std::string utf8(std::string_view word) { return text::cp437::toUtf8(word); }
 
 // A word typed on the command line in code page 437, or nullopt when it is not valid
 // UTF-8 or holds a character the file cannot store (such a word cannot be in it).
 std::optional<std::string> wordFromUtf8(std::string_view text) {
-    console::Utf8Decoder decoder;
+    text::Utf8Decoder decoder;
     std::string word;
     for (const char character : text) {
         char32_t codePoint = 0;
         const auto step = decoder.feed(static_cast<unsigned char>(character), codePoint);
-        if (step == console::Utf8Decoder::Step::Malformed ||
-            step == console::Utf8Decoder::Step::MalformedRetry) {
+        if (step == text::Utf8Decoder::Step::Malformed ||
+            step == text::Utf8Decoder::Step::MalformedRetry) {
             return std::nullopt;
         }
-        if (step != console::Utf8Decoder::Step::Complete) continue;
-        const std::optional<char> byte = console::cp437::fromUnicode(codePoint);
+        if (step != text::Utf8Decoder::Step::Complete) continue;
+        const std::optional<char> byte = text::cp437::fromUnicode(codePoint);
         if (!byte) return std::nullopt;
         word += *byte;
     }

@@ -13,7 +13,7 @@
 #include "bench/support/start_to_screen.h"
 #include "console/audio/sdl_speaker.h"
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 

@@ -8,7 +8,7 @@
 #include "console/renderer.h"
 #include "console/screen.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "console/audio/sdl_speaker.h"
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 

@@ -6,9 +6,9 @@
 
 #include "console/charset.h"
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 namespace {

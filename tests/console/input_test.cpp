@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace console {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(ConsoleInput, EditingKeys) {
         MemoryHost keys(c.keys);
         Console typed(keys);
         EXPECT_EQ(typed.readLine(), c.line) << c.what;
-        EXPECT_EQ(typed.screen().rowText(1), cp437::toUtf8(c.line)) << c.what;
+        EXPECT_EQ(typed.screen().rowText(1), text::cp437::toUtf8(c.line)) << c.what;
         EXPECT_EQ(typed.whereY(), 2) << c.what;
     }
 }

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace console {
 

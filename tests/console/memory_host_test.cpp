@@ -1,7 +1,7 @@
 // The in-memory host's contract that dialogue tests rely on: key delivery, pauses, the clock.
 #include <gtest/gtest.h>
 
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace console {
 namespace {

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 namespace {

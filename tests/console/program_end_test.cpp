@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "console/random.h"
 #include "console/renderer.h"
 

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "terminal_view.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 namespace {
@@ -24,7 +24,7 @@ void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
         for (int x = 1; x <= ScreenWidth; ++x) {
             const Cell& cell = screen.cell(x, y);
             const TerminalView::CellInfo shown = view.cell(x, y);
-            const std::string glyph = cp437::toUtf8(std::string(1, cell.byte));
+            const std::string glyph = text::cp437::toUtf8(std::string(1, cell.byte));
             if (shown.text != glyph || shown.foreground != cell.foreground ||
                 shown.background != cell.background) {
                 if (++mismatches <= 5) {

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "tests/faults/fault_support.h"
 #include "tests/mathdrill/pty_child.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace faults {
 namespace {

@@ -15,7 +15,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "player_record/player_record.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/record_model.h"
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string after = fuzz::readFile(Name);
 
     if (!longEnough) {
-        require(read.failed() && read.errorNumber == console::ErrorShortRead,
+        require(read.failed() && read.errorNumber == text::ErrorShortRead,
                 "a file shorter than a record fails the load with error 100");
         require(after == contents, "a file that could not be loaded is left as it was");
         return 0;

@@ -7,7 +7,7 @@
 #include <tuple>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 

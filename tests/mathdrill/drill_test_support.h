@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "tests/support/scratch_directory.h"
 #include "tests/support/transcripts.h"
 

@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "tests/mathdrill/drill_test_support.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace {
 
@@ -259,7 +259,7 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"perassa", NameCheck::Usable},
     };
     for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(player_record::checkPlayerName(name), expected) << console::cp437::toUtf8(name);
+        EXPECT_EQ(player_record::checkPlayerName(name), expected) << text::cp437::toUtf8(name);
     }
 }
 
@@ -313,7 +313,7 @@ TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     std::filesystem::remove("Anna");
     const FileResult result = player_record::savePlayerRecord(file, noWait);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
+    EXPECT_EQ(result.errorNumber, text::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
 }
 

@@ -1,7 +1,7 @@
 // Transcripts of the in-memory host as text.
 #include "tests/support/transcripts.h"
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace test_support {
 
@@ -23,7 +23,7 @@ std::string coloredTranscript(const console::MemoryHost& host) {
         if (entry.kind == console::TranscriptEntry::Kind::LineEnd) {
             text += '\n';
         } else {
-            console::cp437::appendUtf8(text, entry.byte);
+            text::cp437::appendUtf8(text, entry.byte);
         }
     }
     return text;
@@ -33,7 +33,7 @@ std::string writtenIn(const console::MemoryHost& host, int color) {
     std::string text;
     for (const console::TranscriptEntry& entry : host.transcript()) {
         if (entry.kind == console::TranscriptEntry::Kind::Character && entry.foreground == color) {
-            console::cp437::appendUtf8(text, entry.byte);
+            text::cp437::appendUtf8(text, entry.byte);
         }
     }
     return text;

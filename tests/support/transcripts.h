@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace test_support {
 

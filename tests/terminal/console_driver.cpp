@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace {
 
@@ -110,7 +110,7 @@ void readChars(Console& console) {
 
 void runtimeError(Console& console) {
     console.writeLine("failing"_cp);
-    console.runtimeError(console::ErrorAccessDenied);
+    console.runtimeError(text::ErrorAccessDenied);
 }
 
 // Half a minute of notes: long enough that only a break can end it in a test's time.
@@ -141,7 +141,7 @@ void fault(Console& console) {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     void* page = ::mmap(nullptr, static_cast<std::size_t>(pageSize), PROT_NONE,
                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (page == MAP_FAILED) console.runtimeError(console::ErrorShortRead);
+    if (page == MAP_FAILED) console.runtimeError(text::ErrorShortRead);
     const volatile char* forbidden = static_cast<const volatile char*>(page);
     console.writeText(*forbidden);
 }

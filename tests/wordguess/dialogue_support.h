@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 namespace wordguess::testing {
 

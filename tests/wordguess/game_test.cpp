@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/memory_host.h"
+#include "text/cp437.h"
+#include "tests/support/memory_host.h"
 #include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace wordguess {
 namespace {
@@ -157,7 +157,7 @@ TEST(PlayGame, GuessesMatchAfterNormalisationOnly) {
          "H*********\nH*********\nH**** ****\nHY*** Y***\n"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(console::cp437::toUtf8(c.secret));
+        SCOPED_TRACE(text::cp437::toUtf8(c.secret));
         std::string keys;
         for (const std::string_view guess : c.guesses) keys += typed({guess});
         MemoryHost host(keys + typed({"9"}));

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 #include "tests/support/transcripts.h"
 #include "tests/wordguess/dialogue_support.h"
 #include "tests/wordguess/test_support.h"

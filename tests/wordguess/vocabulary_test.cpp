@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "tests/wordguess/test_support.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace wordguess {
 namespace {
@@ -58,7 +58,7 @@ TEST(Normalisation, UpperCasesOnlyTheBasicLettersAndTheFinnishPair) {
     for (const Case& c : cases) {
         std::string text(c.typed);
         normaliseText(text);
-        EXPECT_EQ(text, c.normalised) << console::cp437::toUtf8(c.typed);
+        EXPECT_EQ(text, c.normalised) << text::cp437::toUtf8(c.typed);
     }
     // Every byte outside a … z, ä and ö passes through unchanged.
     for (int byte = 0; byte < 256; ++byte) {
@@ -342,11 +342,11 @@ TEST_F(VocabularyFile, CreateNeverEmptiesWhatIsAlreadyThere) {
     std::filesystem::remove("sanat");
 
     std::filesystem::create_directory("sanat");
-    EXPECT_EQ(createVocabularyFile().errorNumber, console::ErrorAccessDenied);
+    EXPECT_EQ(createVocabularyFile().errorNumber, text::ErrorAccessDenied);
     std::filesystem::remove("sanat");
 
     ASSERT_EQ(::mkfifo("sanat", 0600), 0);
-    EXPECT_EQ(createVocabularyFile().errorNumber, console::ErrorAccessDenied);
+    EXPECT_EQ(createVocabularyFile().errorNumber, text::ErrorAccessDenied);
     EXPECT_TRUE(std::filesystem::is_fifo("sanat"));
 }
 
@@ -361,7 +361,7 @@ TEST_F(VocabularyFile, SaveFailsWithoutReplacingADirectoryOrFifo) {
     ASSERT_EQ(::mkfifo("sanat", 0600), 0);
     const FileResult result = saveVocabulary(vocabulary, 1);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, console::ErrorAccessDenied);
+    EXPECT_EQ(result.errorNumber, text::ErrorAccessDenied);
     EXPECT_TRUE(std::filesystem::is_fifo("sanat"));
     EXPECT_FALSE(std::filesystem::exists(".sanat.tmp"));
 }
@@ -370,7 +370,7 @@ TEST_F(VocabularyFile, LoadOfAMissingFileFailsAsNotFound) {
     Vocabulary vocabulary = emptyVocabulary();
     const FileResult result = loadVocabulary(vocabulary);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, console::ErrorFileNotFound);
+    EXPECT_EQ(result.errorNumber, text::ErrorFileNotFound);
 }
 
 }  // namespace

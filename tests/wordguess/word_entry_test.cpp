@@ -12,12 +12,12 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "console/cp437.h"
-#include "console/memory_host.h"
+#include "text/cp437.h"
+#include "tests/support/memory_host.h"
 #include "tests/wordguess/dialogue_support.h"
 #include "tests/wordguess/test_support.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace wordguess {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(WordEntry, AnEmptyLineIsAWordLikeAnyOther) {
 
 TEST_F(WordEntry, ALongLineIsStoredAndComparedAsItsFirst30Characters) {
     const std::string line35 = "abcdefghijklmnopqrstuvwxyzäöabcdexy";
-    ASSERT_EQ(console::cp437::fromUtf8(line35).size(), 35u);
+    ASSERT_EQ(text::cp437::fromUtf8(line35).size(), 35u);
     const std::string stored30 = std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZÄÖAB"_cp);
     const std::string exactly30(30, 'X');
 
@@ -241,7 +241,7 @@ TEST_F(WordEntry, WhatAnotherCopySavedDuringTheVisitIsKeptOrReported) {
 TEST_F(WordEntry, ASanatThatCannotBeCreatedEndsTheProgramWithARunTimeError) {
     std::filesystem::create_directory("sanat");
     const auto run = visit({"kissa", "loppu"});
-    EXPECT_EQ(run.exitCode, console::ErrorAccessDenied);
+    EXPECT_EQ(run.exitCode, text::ErrorAccessDenied);
     EXPECT_TRUE(run.report.starts_with("Runtime error 005 at ")) << run.report;
     EXPECT_EQ(run.transcript, "");
     EXPECT_TRUE(std::filesystem::is_directory("sanat"));

@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 #include "tests/wordguess/test_support.h"
 #include "wordguess/vocabulary.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace wordguess {
 namespace {

@@ -1,10 +1,31 @@
-// An incremental UTF-8 decoder that resynchronises on the first byte that breaks a sequence;
-// usable at compile time, where it decodes the text literals.
+// UTF-8 both ways: an incremental decoder that resynchronises on the first byte that breaks
+// a sequence (usable at compile time, where it decodes the text literals), and the encoder.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
-namespace console {
+namespace text {
+
+// Appends the UTF-8 form of codePoint, which must be a Unicode scalar value (as every
+// code point out of the decoder is).
+inline void appendUtf8(std::string& out, char32_t codePoint) {
+    if (codePoint < 0x80) {
+        out += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        out += static_cast<char>(0xC0 | (codePoint >> 6));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        out += static_cast<char>(0xE0 | (codePoint >> 12));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (codePoint >> 18));
+        out += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
 
 class Utf8Decoder {
 public:
@@ -76,4 +97,4 @@ private:
     unsigned char upper_ = 0xBF;
 };
 
-}  // namespace console
+}  // namespace text

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-namespace console {
+namespace text {
 
 enum class Language : std::int16_t { Finnish = 1, English = 2 };
 
-}  // namespace console
+}  // namespace text

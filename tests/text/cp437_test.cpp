@@ -1,14 +1,13 @@
-// Code page 437 ↔ UTF-8 and the screen model read back as text.
+// Code page 437 ↔ UTF-8.
 #include <gtest/gtest.h>
 
 #include <optional>
 
-#include "console/cp437.h"
-#include "console/screen.h"
+#include "text/cp437.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
-namespace console {
+namespace text {
 namespace {
 
 TEST(Cp437, EveryByteIsDrawnAsItsGlyphAndReadBack) {
@@ -65,18 +64,5 @@ TEST(Cp437, FromUtf8DropsWhatCodePage437CannotHold) {
     for (const Case& c : cases) EXPECT_EQ(cp437::fromUtf8(c.utf8), c.expected) << c.utf8;
 }
 
-TEST(Screen, RowsAndTextTrimBlanks) {
-    Screen screen;
-    EXPECT_EQ(screen.text(), "");
-    screen.cell(1, 2).byte = '\x8E';
-    screen.cell(3, 2).byte = '\x01';
-    screen.cell(80, 4).byte = 'z';
-    screen.cell(5, 5).byte = '\0';  // drawn as a blank
-    EXPECT_EQ(screen.rowText(1), "");
-    EXPECT_EQ(screen.rowText(2), "Ä ☺");
-    EXPECT_EQ(screen.rowText(4), std::string(79, ' ') + "z");
-    EXPECT_EQ(screen.text(), "\nÄ ☺\n\n" + std::string(79, ' ') + "z");
-}
-
 }  // namespace
-}  // namespace console
+}  // namespace text

@@ -1,23 +1,12 @@
 // Conversions between code page 437 and UTF-8.
-#include "console/cp437.h"
+#include "text/cp437.h"
 
-#include "console/utf8_decoder.h"
+#include "text/utf8.h"
 
-namespace console::cp437 {
+namespace text::cp437 {
 
 void appendUtf8(std::string& out, char byte) {
-    const char32_t codePoint = Glyphs[static_cast<unsigned char>(byte)];
-    if (codePoint < 0x80) {
-        out += static_cast<char>(codePoint);
-    } else if (codePoint < 0x800) {
-        out += static_cast<char>(0xC0 | (codePoint >> 6));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    } else {
-        // Every glyph of the table lies in the Basic Multilingual Plane.
-        out += static_cast<char>(0xE0 | (codePoint >> 12));
-        out += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (codePoint & 0x3F));
-    }
+    text::appendUtf8(out, Glyphs[static_cast<unsigned char>(byte)]);
 }
 
 std::string toUtf8(std::string_view text) {
@@ -52,4 +41,4 @@ std::string fromUtf8(std::string_view text) {
     return out;  // a sequence cut off at the end is dropped with the decoder
 }
 
-}  // namespace console::cp437
+}  // namespace text::cp437

@@ -1,9 +1,9 @@
 // The in-memory host: scripted keys, a virtual clock, recorded tones, output and transcript.
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
 #include <algorithm>
 
-#include "console/cp437.h"
+#include "text/cp437.h"
 
 namespace console {
 
@@ -111,7 +111,7 @@ std::string MemoryHost::transcriptText() const {
     for (const TranscriptEntry& entry : transcript_) {
         switch (entry.kind) {
             case TranscriptEntry::Kind::Character:
-                cp437::appendUtf8(text, entry.byte);
+                text::cp437::appendUtf8(text, entry.byte);
                 break;
             case TranscriptEntry::Kind::LineEnd:
                 text += '\n';

@@ -1,7 +1,7 @@
 // The run-time error numbers that end a program: the report's number and the exit code.
 #pragma once
 
-namespace console {
+namespace text {
 
 // File steps (the operating system's numbers for a failed open, create or close).
 inline constexpr int ErrorFileNotFound = 2;
@@ -13,5 +13,9 @@ inline constexpr int ErrorShortRead = 100;
 inline constexpr int ErrorShortWrite = 101;
 // A guarded number read that found no number.
 inline constexpr int ErrorBadNumber = 106;
+// Errors from outside the program's own guarded steps: memory ran out, and an exception
+// that no step expected.
+inline constexpr int ErrorHeapOverflow = 203;
+inline constexpr int ErrorUnhandled = 217;
 
-}  // namespace console
+}  // namespace text

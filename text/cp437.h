@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "console/utf8_decoder.h"
+#include "text/utf8.h"
 
-namespace console::cp437 {
+namespace text::cp437 {
 
 // The glyph of every byte, the control range included (0x00 is drawn as a blank).
 inline constexpr std::array<char32_t, 256> Glyphs = {
@@ -164,4 +164,4 @@ consteval std::string_view operator""_cp() {
 
 }  // namespace literals
 
-}  // namespace console::cp437
+}  // namespace text::cp437
