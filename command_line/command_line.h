@@ -1,9 +1,21 @@
-// The three programs' command line: the options, the usage and help texts, and the one
-// function that turns argv into a game on the terminal or a run of a data tool.
+// A program's command line from a table of its options: the reading of argv, the usage and
+// help texts built from the same rows, and the run that answers --help, enters the -C
+// folders and then plays or runs the tool asked for. Each program's main.cpp holds its
+// table; this module knows no program.
+//
+// Why not getopt_long: it keeps its state in globals (optind, opterr), reorders argv in
+// place and prints its own messages in its own words on standard error, so it can be
+// neither tested as a function from arguments to a result nor made to speak the programs'
+// language. It also takes any unambiguous prefix of a long option ("--qui" for --quiet)
+// and lets POSIXLY_CORRECT change the reading; here an option is its whole name, always.
+//
+// Adding an option: one row in the program's table, and its handling where the Invocation
+// is read (the play function, or the tool).
 #pragma once
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,36 +27,79 @@ namespace command_line {
 inline constexpr int ExitToolFailed = 1;  // a tool could not do all it was asked
 inline constexpr int ExitUsage = 2;       // the arguments were not understood, or -C failed
 
-// Which data a program keeps, and so which tools it offers beside the game.
-enum class DataFiles {
-    PlayerRecords,  // the drills: one record file per child; --list
-    Vocabulary,     // the word game: the file "sanat"; --list, --add, --remove
+struct Invocation;
+
+// A data tool: runs instead of the game, needs no terminal, writes plain UTF-8 on out and
+// err, and returns the exit code.
+using ToolFunction = int (*)(const Invocation& invocation, std::ostream& out, std::ostream& err);
+
+enum class OptionKind {
+    Setting,  // changes how the game or a tool runs; may be given again
+    Tool,     // runs its tool instead of the game; one tool per run
+    Help,     // answers with the help text, whatever follows
+    Version,  // answers with the version, whatever follows
 };
 
-struct ProgramDescription {
-    std::string_view name;     // as typed at the shell, and in every message
-    std::string_view summary;  // the first line of --help
-    DataFiles files;
+struct Option {
+    std::string_view longName;  // after "--"
+    char shortName = '\0';      // '\0' when there is none
+    // The value it takes, as the texts name it ("DIR", "FILE"); empty when it takes none.
+    // A tool's "WORD..." takes the words that are not options instead.
+    std::string_view valueName = {};
+    // What its error says is missing when the value or the words are not there: "a folder",
+    // "at least one word".
+    std::string_view needs = {};
+    std::string_view help = {};  // its line in --help
+    OptionKind kind = OptionKind::Setting;
+    ToolFunction tool = nullptr;  // with OptionKind::Tool
+
+    bool takesValue() const { return !valueName.empty() && !takesWords(); }
+    bool takesWords() const { return valueName.ends_with("..."); }
 };
 
-inline constexpr ProgramDescription Mathdrill{
-    "mathdrill", "an addition and subtraction drill for children in Finnish or English",
-    DataFiles::PlayerRecords};
-inline constexpr ProgramDescription MathdrillFi{
-    "mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6",
-    DataFiles::PlayerRecords};
-inline constexpr ProgramDescription Wordguess{
-    "wordguess", "a word-guessing game whose words the players add themselves",
-    DataFiles::Vocabulary};
+// The rows every program has.
+inline constexpr Option DirectoryOption{.longName = "directory",
+                                        .shortName = 'C',
+                                        .valueName = "DIR",
+                                        .needs = "a folder",
+                                        .help = "keep and look for the files in DIR"};
+inline constexpr Option QuietOption{.longName = "quiet",
+                                    .shortName = 'q',
+                                    .help = "no sound at all; tunes keep their timing as silence"};
+inline constexpr Option HelpOption{.longName = "help",
+                                   .shortName = 'h',
+                                   .help = "print this help and exit",
+                                   .kind = OptionKind::Help};
+inline constexpr Option VersionOption{
+    .longName = "version", .help = "print the version and exit", .kind = OptionKind::Version};
 
-enum class Action { Play, Help, Version, List, Add, Remove };
+struct Program {
+    std::string_view name;            // as typed at the shell, and in every message
+    std::string_view summary = {};    // the first line of --help
+    std::string_view playName = {};   // what starts without options: "drill", "game"
+    std::span<const Option> options;  // in the order --help lists them
+    std::string_view notes = {};      // lines of --help after the options, each with its end
+};
+
+enum class Action { Play, Help, Version, Tool };
 
 struct Invocation {
+    // A setting, or the tool's value, as it was given.
+    struct Given {
+        std::string_view option;  // its long name
+        std::string value;        // empty when it takes none
+    };
+
     Action action = Action::Play;
-    std::vector<std::string> directories;  // -C in the order given, each relative to the last
-    bool quiet = false;
-    std::string addSource;           // --add: a file, "-" for standard input
-    std::vector<std::string> words;  // --remove
+    const Option* tool = nullptr;    // with Action::Tool: its row in the program's table
+    std::vector<Given> given;        // in the order given
+    std::vector<std::string> words;  // for a tool that takes them
+
+    bool has(const Option& option) const;
+    // Every value given to option, in order (-C a -C b: a, b).
+    std::vector<std::string> values(const Option& option) const;
+    // The last value given to option.
+    std::optional<std::string> value(const Option& option) const;
 };
 
 struct ParseResult {
@@ -54,36 +109,29 @@ struct ParseResult {
 
 // Reads the arguments after the program's name. Options come in any order and mix with
 // words; "--" ends the options. --help and --version end the reading where they stand.
-ParseResult parseArguments(const ProgramDescription& program,
-                           std::span<const std::string_view> arguments);
+ParseResult parseArguments(const Program& program, std::span<const std::string_view> arguments);
 
 // "usage: <program> ...", one line without its line end.
-std::string usageLine(const ProgramDescription& program);
+std::string usageLine(const Program& program);
 // Every option with one line each, and the exit codes; ends with a line end.
-std::string helpText(const ProgramDescription& program);
+std::string helpText(const Program& program);
 // "<program> <version>" and the licence line; ends with a line end.
-std::string versionText(const ProgramDescription& program);
+std::string versionText(const Program& program);
 
 // Changes into each folder in turn. At the first that cannot be entered, writes
 // "<program>: cannot use folder 'DIR': <reason>" on err and returns false.
-bool enterDirectories(const ProgramDescription& program, std::span<const std::string> directories,
+bool enterDirectories(std::string_view program, std::span<const std::string> directories,
                       std::ostream& err);
 
-// What a program does for each action. Each returns the program's exit code and works on
-// the current folder; the tools write plain UTF-8 on the streams they are given.
-struct Actions {
-    std::function<int(const Invocation&)> play = {};
-    std::function<int(std::ostream& out, std::ostream& err)> list = {};
-    // Only for DataFiles::Vocabulary.
-    std::function<int(std::istream& lines, std::ostream& err)> add = {};
-    std::function<int(std::span<const std::string> words, std::ostream& out, std::ostream& err)>
-        remove = {};
-};
+// Gives read the file at source ("-": standard input) and returns its exit code. A file
+// that cannot be opened, or not read to its end, is said on err and gives ExitToolFailed.
+int readInput(std::string_view program, const std::string& source, std::ostream& err,
+              const std::function<int(std::istream& lines)>& read);
 
 // The whole command line of main(argc, argv): parses it, answers --help and --version on
-// standard output, enters the -C folders, then plays or runs the tool asked for. A usage
+// standard output, enters the -C folders, then runs the tool asked for or play. A usage
 // error or a folder that cannot be entered gives ExitUsage before any terminal is opened.
-int run(const ProgramDescription& program, int argc, const char* const* argv,
-        const Actions& actions);
+int run(const Program& program, int argc, const char* const* argv,
+        const std::function<int(const Invocation&)>& play);
 
 }  // namespace command_line

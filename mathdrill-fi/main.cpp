@@ -1,17 +1,26 @@
 // mathdrill-fi: the Finnish-only drill with operands 2 to 6.
 #include "command_line/command_line.h"
 #include "console/console.h"
+#include "drill/options.h"
 #include "mathdrill-fi/finnish_drill.h"
-#include "player_record/player_record.h"
+
+namespace {
+
+using command_line::Invocation;
+
+constexpr command_line::Program MathdrillFi{
+    .name = "mathdrill-fi",
+    .summary = "a Finnish addition and subtraction drill with the numbers 2 to 6",
+    .playName = "drill",
+    .options = drill::Options,
+    .notes = drill::OptionNotes};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    return command_line::run(
-        command_line::MathdrillFi, argc, argv,
-        {.play =
-             [](const command_line::Invocation& invocation) {
-                 return console::runOnTerminal(
-                     [](console::Console& console) { mathdrill_fi::runFinnishDrill(console); },
-                     {.quiet = invocation.quiet});
-             },
-         .list = player_record::listPlayerRecords});
+    return command_line::run(MathdrillFi, argc, argv, [](const Invocation& invocation) {
+        return console::runOnTerminal(
+            [](console::Console& console) { mathdrill_fi::runFinnishDrill(console); },
+            {.quiet = invocation.has(command_line::QuietOption)});
+    });
 }

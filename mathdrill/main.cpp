@@ -1,17 +1,26 @@
 // mathdrill: the bilingual addition and subtraction drill.
 #include "command_line/command_line.h"
 #include "console/console.h"
+#include "drill/options.h"
 #include "mathdrill/drill_dialogue.h"
-#include "player_record/player_record.h"
+
+namespace {
+
+using command_line::Invocation;
+
+constexpr command_line::Program Mathdrill{
+    .name = "mathdrill",
+    .summary = "an addition and subtraction drill for children in Finnish or English",
+    .playName = "drill",
+    .options = drill::Options,
+    .notes = drill::OptionNotes};
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    return command_line::run(
-        command_line::Mathdrill, argc, argv,
-        {.play =
-             [](const command_line::Invocation& invocation) {
-                 return console::runOnTerminal(
-                     [](console::Console& console) { mathdrill::runDrill(console); },
-                     {.quiet = invocation.quiet});
-             },
-         .list = player_record::listPlayerRecords});
+    return command_line::run(Mathdrill, argc, argv, [](const Invocation& invocation) {
+        return console::runOnTerminal(
+            [](console::Console& console) { mathdrill::runDrill(console); },
+            {.quiet = invocation.has(command_line::QuietOption)});
+    });
 }

@@ -1,19 +1,62 @@
 // wordguess: a word-guessing game whose vocabulary the players extend themselves.
+#include <istream>
+#include <ostream>
+
 #include "command_line/command_line.h"
 #include "console/console.h"
 #include "wordguess/menus.h"
 #include "wordguess/word_tools.h"
 
+namespace {
+
+using command_line::Invocation;
+using command_line::OptionKind;
+
+constexpr std::string_view Name = "wordguess";
+
+constexpr command_line::Option Options[] = {
+    command_line::DirectoryOption,
+    command_line::QuietOption,
+    {.longName = "list",
+     .help = "print the words of 'sanat', one per line",
+     .kind = OptionKind::Tool,
+     .tool = [](const Invocation&, std::ostream& out,
+                std::ostream& err) { return wordguess::listWords(out, err); }},
+    {.longName = "add",
+     .valueName = "FILE",
+     .needs = "a file (- for standard input)",
+     .help = "add each line of FILE as a word; - is standard input",
+     .kind = OptionKind::Tool,
+     .tool =
+         [](const Invocation& invocation, std::ostream&, std::ostream& err) {
+             return command_line::readInput(
+                 Name, invocation.value(*invocation.tool).value_or("-"), err,
+                 [&](std::istream& lines) { return wordguess::addWordList(lines, err); });
+         }},
+    {.longName = "remove",
+     .valueName = "WORD...",
+     .needs = "at least one word",
+     .help = "remove each WORD from 'sanat'",
+     .kind = OptionKind::Tool,
+     .tool = [](const Invocation& invocation, std::ostream& out,
+                std::ostream& err) { return wordguess::removeWords(invocation.words, out, err); }},
+    command_line::HelpOption,
+    command_line::VersionOption,
+};
+
+constexpr command_line::Program Wordguess{
+    .name = Name,
+    .summary = "a word-guessing game whose words the players add themselves",
+    .playName = "game",
+    .options = Options,
+    .notes = "Several -C go each into the folder inside the last; a FILE is read from there.\n"};
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    return command_line::run(
-        command_line::Wordguess, argc, argv,
-        {.play =
-             [](const command_line::Invocation& invocation) {
-                 return console::runOnTerminal(
-                     [](console::Console& console) { wordguess::runWordGuess(console); },
-                     {.quiet = invocation.quiet});
-             },
-         .list = wordguess::listWords,
-         .add = wordguess::addWordList,
-         .remove = wordguess::removeWords});
+    return command_line::run(Wordguess, argc, argv, [](const Invocation& invocation) {
+        return console::runOnTerminal(
+            [](console::Console& console) { wordguess::runWordGuess(console); },
+            {.quiet = invocation.has(command_line::QuietOption)});
+    });
 }

@@ -1,4 +1,5 @@
-// The option reader and its texts, argument lists in and invocations or errors out.
+// The option reader and its texts on option tables like the programs' own, argument lists
+// in and invocations or errors out. The real programs' texts are checked in programs_test.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -11,17 +12,77 @@ namespace {
 
 using command_line::Action;
 using command_line::Invocation;
+using command_line::Option;
+using command_line::OptionKind;
 using command_line::ParseResult;
-using command_line::ProgramDescription;
+using command_line::Program;
 
-ParseResult parse(const ProgramDescription& program,
-                  const std::vector<std::string_view>& arguments) {
+int noTool(const Invocation&, std::ostream&, std::ostream&) { return 0; }
+
+constexpr Option List{.longName = "list",
+                      .help = "print the words of 'sanat', one per line",
+                      .kind = OptionKind::Tool,
+                      .tool = noTool};
+constexpr Option Add{.longName = "add",
+                     .valueName = "FILE",
+                     .needs = "a file (- for standard input)",
+                     .help = "add each line of FILE as a word; - is standard input",
+                     .kind = OptionKind::Tool,
+                     .tool = noTool};
+constexpr Option Remove{.longName = "remove",
+                        .valueName = "WORD...",
+                        .needs = "at least one word",
+                        .help = "remove each WORD from 'sanat'",
+                        .kind = OptionKind::Tool,
+                        .tool = noTool};
+
+// A game with three tools, and a drill with one, as the programs describe themselves.
+constexpr Option GameOptions[] = {
+    command_line::DirectoryOption, command_line::QuietOption,  List, Add, Remove,
+    command_line::HelpOption,      command_line::VersionOption};
+constexpr Program Game{.name = "wordguess",
+                       .summary = "a word-guessing game whose words the players add themselves",
+                       .playName = "game",
+                       .options = GameOptions,
+                       .notes =
+                           "Several -C go each into the folder inside the last; a FILE is "
+                           "read from there.\n"};
+constexpr Option DrillOptions[] = {command_line::DirectoryOption,
+                                   command_line::QuietOption,
+                                   {.longName = "list",
+                                    .help = "print each child's name, excellent results and bank",
+                                    .kind = OptionKind::Tool,
+                                    .tool = noTool},
+                                   command_line::HelpOption,
+                                   command_line::VersionOption};
+constexpr Program Drill{.name = "mathdrill",
+                        .summary = "a drill",
+                        .playName = "drill",
+                        .options = DrillOptions,
+                        .notes = "Several -C go each into the folder inside the last.\n"};
+
+ParseResult parse(const Program& program, const std::vector<std::string_view>& arguments) {
     return command_line::parseArguments(program, arguments);
+}
+
+// "play", "help", "version" or the tool's long name.
+std::string actionOf(const Invocation& invocation) {
+    switch (invocation.action) {
+        case Action::Play:
+            return "play";
+        case Action::Help:
+            return "help";
+        case Action::Version:
+            return "version";
+        case Action::Tool:
+            return std::string(invocation.tool->longName);
+    }
+    return "";
 }
 
 struct Accepted {
     std::vector<std::string_view> arguments;
-    Action action;
+    std::string action;
     std::vector<std::string> directories;
     bool quiet;
     std::string addSource;
@@ -30,78 +91,68 @@ struct Accepted {
 
 TEST(CommandLine, ReadsEveryFormOfTheWordGamesOptions) {
     const Accepted cases[] = {
-        {{}, Action::Play, {}, false, "", {}},
-        {{"-q"}, Action::Play, {}, true, "", {}},
-        {{"--quiet"}, Action::Play, {}, true, "", {}},
-        {{"-C", "x"}, Action::Play, {"x"}, false, "", {}},
-        {{"-Cx"}, Action::Play, {"x"}, false, "", {}},
-        {{"--directory=x"}, Action::Play, {"x"}, false, "", {}},
-        {{"--directory", "x"}, Action::Play, {"x"}, false, "", {}},
-        {{"--directory="}, Action::Play, {""}, false, "", {}},
-        {{"-C", "a", "-Cb", "--directory=c"}, Action::Play, {"a", "b", "c"}, false, "", {}},
+        {{}, "play", {}, false, "", {}},
+        {{"-q"}, "play", {}, true, "", {}},
+        {{"--quiet"}, "play", {}, true, "", {}},
+        {{"-C", "x"}, "play", {"x"}, false, "", {}},
+        {{"-Cx"}, "play", {"x"}, false, "", {}},
+        {{"--directory=x"}, "play", {"x"}, false, "", {}},
+        {{"--directory", "x"}, "play", {"x"}, false, "", {}},
+        {{"--directory="}, "play", {""}, false, "", {}},
+        {{"-C", "a", "-Cb", "--directory=c"}, "play", {"a", "b", "c"}, false, "", {}},
         // A folder may look like an option: it is the value all the same.
-        {{"-C", "-q"}, Action::Play, {"-q"}, false, "", {}},
-        {{"-qC", "x"}, Action::Play, {"x"}, true, "", {}},
-        {{"-qCx"}, Action::Play, {"x"}, true, "", {}},
-        {{"-Cq"}, Action::Play, {"q"}, false, "", {}},
-        {{"--list"}, Action::List, {}, false, "", {}},
-        {{"--list", "--list"}, Action::List, {}, false, "", {}},
-        {{"-q", "--list"}, Action::List, {}, true, "", {}},
-        {{"--add", "words.txt"}, Action::Add, {}, false, "words.txt", {}},
-        {{"--add=words.txt"}, Action::Add, {}, false, "words.txt", {}},
-        {{"--add", "-"}, Action::Add, {}, false, "-", {}},
-        {{"--add", "--list"}, Action::Add, {}, false, "--list", {}},
-        {{"-C", "d", "--add", "w"}, Action::Add, {"d"}, false, "w", {}},
-        {{"--remove", "kissa"}, Action::Remove, {}, false, "", {"kissa"}},
-        {{"--remove", "kissa", "-C", "d", "koira"},
-         Action::Remove,
-         {"d"},
-         false,
-         "",
-         {"kissa", "koira"}},
-        {{"kissa", "--remove"}, Action::Remove, {}, false, "", {"kissa"}},
-        {{"--remove", "a", "--remove", "b"}, Action::Remove, {}, false, "", {"a", "b"}},
-        {{"--remove", "--", "-q", "--list", "--"},
-         Action::Remove,
-         {},
-         false,
-         "",
-         {"-q", "--list", "--"}},
-        {{"--remove", "-"}, Action::Remove, {}, false, "", {"-"}},
-        {{"--remove", "pöllö", "äiti"}, Action::Remove, {}, false, "", {"pöllö", "äiti"}},
-        {{"--"}, Action::Play, {}, false, "", {}},
+        {{"-C", "-q"}, "play", {"-q"}, false, "", {}},
+        {{"-qC", "x"}, "play", {"x"}, true, "", {}},
+        {{"-qCx"}, "play", {"x"}, true, "", {}},
+        {{"-Cq"}, "play", {"q"}, false, "", {}},
+        {{"--list"}, "list", {}, false, "", {}},
+        {{"--list", "--list"}, "list", {}, false, "", {}},
+        {{"-q", "--list"}, "list", {}, true, "", {}},
+        {{"--add", "words.txt"}, "add", {}, false, "words.txt", {}},
+        {{"--add=words.txt"}, "add", {}, false, "words.txt", {}},
+        {{"--add", "-"}, "add", {}, false, "-", {}},
+        {{"--add", "--list"}, "add", {}, false, "--list", {}},
+        {{"-C", "d", "--add", "w"}, "add", {"d"}, false, "w", {}},
+        {{"--remove", "kissa"}, "remove", {}, false, "", {"kissa"}},
+        {{"--remove", "kissa", "-C", "d", "koira"}, "remove", {"d"}, false, "", {"kissa", "koira"}},
+        {{"kissa", "--remove"}, "remove", {}, false, "", {"kissa"}},
+        {{"--remove", "a", "--remove", "b"}, "remove", {}, false, "", {"a", "b"}},
+        {{"--remove", "--", "-q", "--list", "--"}, "remove", {}, false, "", {"-q", "--list", "--"}},
+        {{"--remove", "-"}, "remove", {}, false, "", {"-"}},
+        {{"--remove", "pöllö", "äiti"}, "remove", {}, false, "", {"pöllö", "äiti"}},
+        {{"--"}, "play", {}, false, "", {}},
         // --help and --version answer at once, whatever comes after them.
-        {{"--help"}, Action::Help, {}, false, "", {}},
-        {{"-h"}, Action::Help, {}, false, "", {}},
-        {{"-qh", "--bogus"}, Action::Help, {}, true, "", {}},
-        {{"--version", "-C"}, Action::Version, {}, false, "", {}},
-        {{"--list", "--version", "x"}, Action::Version, {}, false, "", {}},
+        {{"--help"}, "help", {}, false, "", {}},
+        {{"-h"}, "help", {}, false, "", {}},
+        {{"-qh", "--bogus"}, "help", {}, true, "", {}},
+        {{"--version", "-C"}, "version", {}, false, "", {}},
+        {{"--list", "--version", "x"}, "version", {}, false, "", {}},
     };
     for (const Accepted& expected : cases) {
         std::string trace;
         for (std::string_view argument : expected.arguments)
             trace += " [" + std::string(argument) + "]";
         SCOPED_TRACE(trace);
-        const ParseResult result = parse(command_line::Wordguess, expected.arguments);
+        const ParseResult result = parse(Game, expected.arguments);
         ASSERT_EQ(result.error, "");
         const Invocation& got = result.invocation;
-        EXPECT_EQ(got.action, expected.action);
-        EXPECT_EQ(got.directories, expected.directories);
-        EXPECT_EQ(got.quiet, expected.quiet);
-        EXPECT_EQ(got.addSource, expected.addSource);
+        EXPECT_EQ(actionOf(got), expected.action);
+        EXPECT_EQ(got.values(command_line::DirectoryOption), expected.directories);
+        EXPECT_EQ(got.has(command_line::QuietOption), expected.quiet);
+        EXPECT_EQ(got.value(Add).value_or(""), expected.addSource);
         EXPECT_EQ(got.words, expected.words);
     }
 }
 
 struct Refused {
-    const ProgramDescription* program;
+    const Program* program;
     std::vector<std::string_view> arguments;
     std::string error;
 };
 
 TEST(CommandLine, RefusesWhatItCannotUnderstandAndSaysWhy) {
-    const ProgramDescription* drill = &command_line::Mathdrill;
-    const ProgramDescription* game = &command_line::Wordguess;
+    const Program* drill = &Drill;
+    const Program* game = &Game;
     const Refused cases[] = {
         {drill, {"--bogus"}, "unknown option '--bogus'"},
         {drill, {"--bogus=1"}, "unknown option '--bogus'"},
@@ -141,58 +192,75 @@ TEST(CommandLine, RefusesWhatItCannotUnderstandAndSaysWhy) {
     }
 }
 
+// Settings that only have a long name, with a value and without, beside a tool.
+constexpr Option Since{.longName = "since",
+                       .valueName = "DATE",
+                       .needs = "a date",
+                       .help = "only what was done from DATE on"};
+constexpr Option Plain{.longName = "plain", .help = "no colours"};
+constexpr Option MoreOptions[] = {command_line::DirectoryOption, Plain, Since,
+                                  command_line::QuietOption,     List,  command_line::HelpOption,
+                                  command_line::VersionOption};
+constexpr Program More{.name = "more",
+                       .summary = "a program of every kind of option",
+                       .playName = "show",
+                       .options = MoreOptions};
+
 TEST(CommandLine, UsageIsOneLineThatNamesEveryOption) {
-    EXPECT_EQ(command_line::usageLine(command_line::Mathdrill),
-              "usage: mathdrill [-hq] [-C DIR] [--list]");
-    EXPECT_EQ(command_line::usageLine(command_line::MathdrillFi),
-              "usage: mathdrill-fi [-hq] [-C DIR] [--list]");
-    EXPECT_EQ(command_line::usageLine(command_line::Wordguess),
-              "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]");
+    static constexpr Option NoOptions[] = {command_line::VersionOption};
+    static constexpr Program Bare{.name = "bare", .options = NoOptions};
+    const struct {
+        const Program* program;
+        std::string usage;
+    } cases[] = {
+        {&Drill, "usage: mathdrill [-hq] [-C DIR] [--list]"},
+        {&Game, "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]"},
+        {&More, "usage: more [-hq] [-C DIR] [--plain] [--since DATE] [--list]"},
+        {&Bare, "usage: bare"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(command_line::usageLine(*c.program), c.usage);
 }
 
-TEST(CommandLine, HelpGivesEachOptionOneLineThatFitsTheTerminal) {
+TEST(CommandLine, SettingsAreKeptForTheProgramToRead) {
+    EXPECT_EQ(parse(More, {"--since"}).error, "option '--since' needs a date");
+    const ParseResult given = parse(More, {"--plain", "--since=2026-01-05", "--list", "--plain"});
+    EXPECT_EQ(given.error, "");
+    EXPECT_TRUE(given.invocation.has(Plain));
+    EXPECT_EQ(given.invocation.value(Since), "2026-01-05");
+    EXPECT_FALSE(given.invocation.has(command_line::QuietOption));
+    EXPECT_EQ(given.invocation.value(command_line::QuietOption), std::nullopt);
+}
+
+TEST(CommandLine, HelpGivesEachOptionOneLineInTheOrderOfTheTable) {
     const std::string expected =
-        "wordguess: a word-guessing game whose words the players add themselves.\n"
-        "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]\n"
+        "more: a program of every kind of option.\n"
+        "usage: more [-hq] [-C DIR] [--plain] [--since DATE] [--list]\n"
         "\n"
-        "Without options the game starts in the terminal.\n"
+        "Without options the show starts in the terminal.\n"
         "\n"
         "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
+        "      --plain              no colours\n"
+        "      --since DATE         only what was done from DATE on\n"
         "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
         "      --list               print the words of 'sanat', one per line\n"
-        "      --add FILE           add each line of FILE as a word; - is standard input\n"
-        "      --remove WORD...     remove each WORD from 'sanat'\n"
         "  -h, --help               print this help and exit\n"
         "      --version            print the version and exit\n"
         "\n"
-        "Several -C go each into the folder inside the last; a FILE is read from there.\n"
         "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
         "2 for options that are not understood or a folder that cannot be used.\n"
-        "The game's own exit codes are in the manual page wordguess(6).\n";
-    EXPECT_EQ(command_line::helpText(command_line::Wordguess), expected);
-
-    for (const ProgramDescription* program :
-         {&command_line::Mathdrill, &command_line::MathdrillFi}) {
-        SCOPED_TRACE(program->name);
-        const std::string help = command_line::helpText(*program);
-        EXPECT_NE(help.find("\n      --list               print each child's name, excellent "
-                            "results and bank\n"),
-                  std::string::npos);
-        EXPECT_EQ(help.find("--add"), std::string::npos);
-        EXPECT_EQ(help.find("--remove"), std::string::npos);
-    }
-    for (const ProgramDescription* program :
-         {&command_line::Mathdrill, &command_line::MathdrillFi, &command_line::Wordguess}) {
-        std::istringstream lines(command_line::helpText(*program));
-        for (std::string line; std::getline(lines, line);) {
-            EXPECT_LE(line.size(), 80u) << line;
-        }
-    }
+        "The show's own exit codes are in the manual page more(6).\n";
+    EXPECT_EQ(command_line::helpText(More), expected);
+    // A word tool's words, and the notes under the options.
+    const std::string game = command_line::helpText(Game);
+    EXPECT_NE(game.find("\n      --remove WORD...     remove each WORD from 'sanat'\n"),
+              std::string::npos);
+    EXPECT_NE(game.find("\n\nSeveral -C go each into the folder inside the last; a FILE is read "
+                        "from there.\nExit status:"),
+              std::string::npos);
 }
 
 TEST(CommandLine, VersionNamesTheProgramAndTheLicence) {
-    EXPECT_EQ(command_line::versionText(command_line::MathdrillFi),
-              "mathdrill-fi 1.0.0\nMIT licence\n");
+    EXPECT_EQ(command_line::versionText(Drill), "mathdrill 1.0.0\nMIT licence\n");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -25,8 +26,58 @@ using command_line_test::ScratchFolder;
 using harness::PtySession;
 using namespace std::chrono_literals;
 
-const command_line::ProgramDescription* const Programs[] = {
-    &command_line::Mathdrill, &command_line::MathdrillFi, &command_line::Wordguess};
+// What each program says of itself at the shell, as its manual page and README show it.
+struct ProgramTexts {
+    std::string_view name;
+    std::string usage;
+    std::string help;
+};
+
+std::string drillHelp(std::string_view name, std::string_view summary) {
+    const std::string program(name);
+    return program + ": " + std::string(summary) + ".\n" + "usage: " + program +
+           " [-hq] [-C DIR] [--list]\n"
+           "\n"
+           "Without options the drill starts in the terminal.\n"
+           "\n"
+           "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
+           "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
+           "      --list               print each child's name, excellent results and bank\n"
+           "  -h, --help               print this help and exit\n"
+           "      --version            print the version and exit\n"
+           "\n"
+           "Several -C go each into the folder inside the last.\n"
+           "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
+           "2 for options that are not understood or a folder that cannot be used.\n"
+           "The drill's own exit codes are in the manual page " +
+           program + "(6).\n";
+}
+
+const ProgramTexts Programs[] = {
+    {"mathdrill", "usage: mathdrill [-hq] [-C DIR] [--list]",
+     drillHelp("mathdrill",
+               "an addition and subtraction drill for children in Finnish or English")},
+    {"mathdrill-fi", "usage: mathdrill-fi [-hq] [-C DIR] [--list]",
+     drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6")},
+    {"wordguess", "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]",
+     "wordguess: a word-guessing game whose words the players add themselves.\n"
+     "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]\n"
+     "\n"
+     "Without options the game starts in the terminal.\n"
+     "\n"
+     "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
+     "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
+     "      --list               print the words of 'sanat', one per line\n"
+     "      --add FILE           add each line of FILE as a word; - is standard input\n"
+     "      --remove WORD...     remove each WORD from 'sanat'\n"
+     "  -h, --help               print this help and exit\n"
+     "      --version            print the version and exit\n"
+     "\n"
+     "Several -C go each into the folder inside the last; a FILE is read from there.\n"
+     "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
+     "2 for options that are not understood or a folder that cannot be used.\n"
+     "The game's own exit codes are in the manual page wordguess(6).\n"},
+};
 
 std::string programPath(std::string_view name) {
     return test_support::programPath(std::string(name));
@@ -42,19 +93,22 @@ std::string newRecord(std::string_view name) {
 }
 
 TEST(ProgramOptions, HelpAndVersionNeedNoTerminal) {
-    for (const auto* program : Programs) {
-        SCOPED_TRACE(program->name);
-        const std::string name(program->name);
+    for (const ProgramTexts& program : Programs) {
+        SCOPED_TRACE(program.name);
+        const std::string name(program.name);
         for (const char* help : {"--help", "-h"}) {
             const auto run = runTool(name, {help});
             EXPECT_EQ(run.exitCode, 0);
-            EXPECT_EQ(run.standardOutput, command_line::helpText(*program));
+            EXPECT_EQ(run.standardOutput, program.help);
             EXPECT_EQ(run.standardError, "");
         }
         const auto version = runTool(name, {"--version"});
         EXPECT_EQ(version.exitCode, 0);
         EXPECT_EQ(version.standardOutput, name + " 1.0.0\nMIT licence\n");
         EXPECT_EQ(version.standardError, "");
+        // Each line fits the terminal it is read in.
+        std::istringstream lines(program.help);
+        for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
     }
 }
 
@@ -89,14 +143,14 @@ TEST(ProgramOptions, WhatIsNotUnderstoodGetsTheUsageAndExit2) {
         {{"-q", "-C"}, "option '-C' needs a folder"},
         {{"--quiet=1"}, "option '--quiet' takes no value"},
     };
-    for (const auto* program : Programs) {
+    for (const ProgramTexts& program : Programs) {
         for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(program->name) + " " + c.arguments.front());
-            const auto run = runTool(std::string(program->name), c.arguments);
+            SCOPED_TRACE(std::string(program.name) + " " + c.arguments.front());
+            const auto run = runTool(std::string(program.name), c.arguments);
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_EQ(run.standardOutput, "");
-            EXPECT_EQ(run.standardError, std::string(program->name) + ": " + c.message + "\n" +
-                                             command_line::usageLine(*program) + "\n");
+            EXPECT_EQ(run.standardError,
+                      std::string(program.name) + ": " + c.message + "\n" + program.usage + "\n");
         }
     }
 }
@@ -121,15 +175,15 @@ TEST(ProgramOptions, AFolderThatCannotBeUsedIsNamedWithTheReason) {
     // Root may enter any folder; the last case needs another user.
     if (::geteuid() == 0)
         cases.push_back({{"-C" + folder / "closed"}, folder / "closed", "Permission denied", true});
-    for (const auto* program : Programs) {
+    for (const ProgramTexts& program : Programs) {
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(program->name) + " " + c.arguments.front());
+            SCOPED_TRACE(std::string(program.name) + " " + c.arguments.front());
             command_line_test::ToolOptions options;
             if (c.asOtherUser) options.userId = 65534;
-            const auto run = runTool(std::string(program->name), c.arguments, options);
+            const auto run = runTool(std::string(program.name), c.arguments, options);
             EXPECT_EQ(run.exitCode, 2);
             EXPECT_EQ(run.standardOutput, "");
-            EXPECT_EQ(run.standardError, std::string(program->name) + ": cannot use folder '" +
+            EXPECT_EQ(run.standardError, std::string(program.name) + ": cannot use folder '" +
                                              c.folder + "': " + c.reason + "\n");
         }
     }
@@ -137,13 +191,13 @@ TEST(ProgramOptions, AFolderThatCannotBeUsedIsNamedWithTheReason) {
 
 TEST(ProgramOptions, ARefusedCommandLineLeavesTheTerminalAlone) {
     ScratchFolder folder;
-    for (const auto* program : Programs) {
+    for (const ProgramTexts& program : Programs) {
         for (const std::vector<std::string>& arguments :
              {std::vector<std::string>{"--bogus"}, {"-C", folder / "missing"}, {"--help"}}) {
-            SCOPED_TRACE(std::string(program->name) + " " + arguments.front());
+            SCOPED_TRACE(std::string(program.name) + " " + arguments.front());
             harness::Options options;
             options.args = arguments;
-            PtySession session(programPath(program->name), options);
+            PtySession session(programPath(program.name), options);
             const auto exitCode = session.waitExit();
             EXPECT_EQ(exitCode, arguments.front() == "--help" ? 0 : 2);
             EXPECT_EQ(session.rawOutput(), "") << "nothing reaches the terminal";

@@ -52,7 +52,7 @@ TEST(Cp437, FromUtf8DropsWhatCodePage437CannotHold) {
     const Case cases[] = {
         {"Päärynä", std::string("P\x84\x84ryn\x84")},
         {"a☺b♥c←d⌂e", "abcde"},  // only glyphs of the control range
-        {"x€y😀z", "xyz"},       // not in code page 437
+        {"x€y😀z", "xyz"},        // not in code page 437
         {"a\x80"
          "b\xC3"
          "c\xED\xA0\x80"
