@@ -198,7 +198,7 @@ void Console::clearScreen(int foreground, int background) {
 
 void Console::gotoXY(int x, int y) {
     state_->check();
-    if (x < 1 || x > ScreenWidth || y < 1 || y > ScreenHeight) return;
+    if (x < 1 || x > ScreenWidth || y < 1 || y > state_->output.screen().height) return;
     state_->output.screen().cursorX = x;
     state_->output.screen().cursorY = y;
 }

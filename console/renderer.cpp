@@ -1,6 +1,7 @@
 // Terminal sequences for the screen model.
 #include "console/renderer.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -13,12 +14,18 @@ namespace {
 // ANSI colour index of each DOS colour 0 … 7; 8 … 15 are the bright forms of the same.
 constexpr std::array<int, 8> AnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
 
-constexpr std::string_view SetUp = "\x1b[?7l\x1b[1;25r";  // autowrap off, scroll rows 1 … 25
-
 void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 
 // DECSCUSR: 2 a steady block, 4 a steady underline.
 int shapeParameter(const Screen& screen) { return screen.cursorTop <= 2 ? 2 : 4; }
+
+// The lowest row that shows text, 0 if none does.
+int lastTextRow(const Screen& screen) {
+    for (int y = screen.height; y >= 1; --y) {
+        if (!screen.rowText(y).empty()) return y;
+    }
+    return 0;
+}
 
 }  // namespace
 
@@ -32,63 +39,128 @@ int backgroundSgr(int color) {
     return 40 + AnsiIndex[static_cast<std::size_t>(color)];
 }
 
+std::string leaveSequence(const TerminalTraits& traits) {
+    std::string out = "\x1b[0m\x1b[r\x1b[?7h";
+    if (traits.cursorVisibility) out += "\x1b[?25h";
+    if (traits.cursorShape) out += "\x1b[0 q";
+    out += traits.cursorColorReset;
+    return out;
+}
+
+Cell Renderer::rendered(const Cell& cell) const {
+    if (traits_.colors <= 0) return Cell{cell.byte, DefaultColor, DefaultColor};
+    return cell;
+}
+
+void Renderer::forgetCells() {
+    for (Shown& shown : shown_) shown.known = false;
+}
+
+void Renderer::setUp(const Screen& screen) {
+    // Autowrap off, the screen's rows as scrolling region; DECSTBM homes the cursor.
+    out_ += "\x1b[?7l\x1b[1;";
+    appendNumber(out_, screen.height);
+    out_ += 'r';
+    rows_ = screen.height;
+    out_ += traits_.cursorColor;
+    x_ = y_ = Unknown;
+}
+
 void Renderer::start(const Screen& screen) {
-    out_ += SetUp;
-    x_ = y_ = Unknown;  // DECSTBM homed the cursor; place it explicitly all the same
+    setUp(screen);
+    forgetCells();
     cursorShape(screen);
     moveTo(screen.cursorX, screen.cursorY);
 }
 
 void Renderer::repaint(const Screen& screen) {
-    out_ += SetUp;
-    x_ = y_ = Unknown;
+    setUp(screen);
+    forgetCells();
+    dirty_.reset();
     foreground_ = background_ = Unknown;
     visible_ = shape_ = Unknown;
-    for (int y = 1; y <= ScreenHeight; ++y) {
+    for (int y = 1; y <= screen.height; ++y) {
         for (int x = 1; x <= ScreenWidth; ++x) drawCell(screen, x, y);
     }
     cursorShape(screen);
     placeCursor(screen);
 }
 
+void Renderer::drawChanges(const Screen& screen) {
+    if (dirty_.none()) return;
+    for (int y = 1; y <= screen.height; ++y) {
+        for (int x = 1; x <= ScreenWidth; ++x) {
+            const std::size_t i = index(x, y);
+            if (!dirty_.test(i)) continue;
+            const Shown now{rendered(screen.cell(x, y)), true};
+            if (shown_[i] != now) drawCell(screen, x, y);
+        }
+    }
+    dirty_.reset();
+}
+
 void Renderer::drawCell(const Screen& screen, int x, int y) {
-    const Cell& cell = screen.cell(x, y);
+    const Cell cell = rendered(screen.cell(x, y));
     moveTo(x, y);
     setColors(cell.foreground, cell.background);
     // Control bytes are drawn as glyphs, so no text can reach the terminal as a sequence.
     appendInCharset(out_, cell.byte, traits_.charset);
+    shown_[index(x, y)] = Shown{cell, true};
     // With autowrap off the terminal keeps its cursor in column 80.
     x_ = x < ScreenWidth ? x + 1 : Unknown;
 }
 
 void Renderer::scrollUp(const Screen& screen) {
-    moveTo(x_ == Unknown ? 1 : x_, ScreenHeight);
+    const int bottom = screen.height;
+    moveTo(x_ == Unknown ? 1 : x_, bottom);
     // The terminal fills the whole width of the new row with the background in force. In a
     // window wider than 80 columns that must be the terminal's own, or a coloured clear
     // would spread right of the screen row by row; the 80 columns get theirs afterwards.
-    setColors(screen.foreground, DefaultColor);
+    setColors(rendered(Cell{' ', screen.foreground, screen.background}).foreground, DefaultColor);
     out_ += '\n';
     // Whether the terminal also returns the carriage depends on its output modes, so the
     // column is no longer known.
     x_ = Unknown;
-    if (screen.background != DefaultColor) {
-        moveTo(1, ScreenHeight);
-        setColors(screen.foreground, screen.background);
-        out_ += "\x1b[80X";
+    for (int y = 1; y < bottom; ++y) {
+        for (int x = 1; x <= ScreenWidth; ++x) shown_[index(x, y)] = shown_[index(x, y + 1)];
     }
+    for (int x = 1; x <= ScreenWidth; ++x) {
+        shown_[index(x, bottom)] = Shown{Cell{' ', foreground_, DefaultColor}, true};
+    }
+    const Cell blank = rendered(Cell{' ', screen.foreground, screen.background});
+    if (blank.background != DefaultColor) eraseRow(bottom, blank);
+}
+
+void Renderer::eraseRow(int y, const Cell& blank) {
+    const std::size_t first = index(1, y);
+    bool same = true;
+    for (std::size_t i = first; i < first + ScreenWidth; ++i) {
+        same = same && shown_[i] == Shown{blank, true};
+        dirty_.reset(i);
+    }
+    if (same) return;
+    moveTo(1, y);
+    setColors(blank.foreground, blank.background);
+    // Without background colour erase an erased cell takes the terminal's own background,
+    // so a coloured area is written as blanks.
+    if (traits_.eraseCharacters &&
+        (traits_.backgroundColorErase || blank.background == DefaultColor)) {
+        out_ += "\x1b[80X";
+    } else {
+        out_.append(ScreenWidth, ' ');
+        x_ = Unknown;
+    }
+    for (std::size_t i = first; i < first + ScreenWidth; ++i) shown_[i] = Shown{blank, true};
 }
 
 void Renderer::clearArea(const Screen& screen) {
-    setColors(screen.foreground, screen.background);
+    const Cell blank = rendered(Cell{' ', screen.foreground, screen.background});
     // Erasing row by row keeps the rest of a larger window as it was.
-    for (int y = 1; y <= ScreenHeight; ++y) {
-        moveTo(1, y);
-        out_ += "\x1b[80X";
-    }
+    for (int y = 1; y <= screen.height; ++y) eraseRow(y, blank);
 }
 
 void Renderer::cursorShape(const Screen& screen) {
-    if (screen.cursorVisible) {
+    if (screen.cursorVisible && traits_.cursorShape) {
         const int shape = shapeParameter(screen);
         if (shape != shape_) {
             out_ += "\x1b[";
@@ -98,33 +170,33 @@ void Renderer::cursorShape(const Screen& screen) {
         }
     }
     const int visible = screen.cursorVisible ? 1 : 0;
-    if (visible != visible_) {
+    if (visible != visible_ && traits_.cursorVisibility) {
         out_ += visible ? "\x1b[?25h" : "\x1b[?25l";
-        visible_ = visible;
     }
+    visible_ = visible;
 }
 
 void Renderer::placeCursor(const Screen& screen) { moveTo(screen.cursorX, screen.cursorY); }
 
 void Renderer::leave(const Screen& screen, TerminalSize size) {
-    handBack(screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1, size);
+    handBack(screen, screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1, size);
 }
 
 void Renderer::suspend(const Screen& screen, TerminalSize size) {
-    int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
-    for (int y = ScreenHeight; y >= row; --y) {
-        if (!screen.rowText(y).empty()) {
-            row = y + 1;
-            break;
-        }
-    }
-    handBack(row, size);
+    const int row = screen.cursorX == 1 ? screen.cursorY : screen.cursorY + 1;
+    handBack(screen, std::max(row, lastTextRow(screen) + 1), size);
 }
 
-void Renderer::handBack(int row, TerminalSize size) {
-    out_ += LeaveSequence;
-    const int rows = size.rows > 0 ? size.rows : ScreenHeight;
+void Renderer::handBack(const Screen& screen, int row, TerminalSize size) {
+    out_ += leaveSequence(traits_);
+    foreground_ = background_ = DefaultColor;
     x_ = y_ = Unknown;
+    // The shell's next lines come on the terminal's own colours, not on black strips.
+    const Cell ownBlank{' ', DefaultColor, DefaultColor};
+    for (int y = lastTextRow(screen) + 1; y <= std::min(screen.height, rows_); ++y) {
+        eraseRow(y, ownBlank);
+    }
+    const int rows = size.rows > 0 ? size.rows : screen.height;
     if (row <= rows) {
         moveTo(1, row);
     } else {
@@ -133,12 +205,13 @@ void Renderer::handBack(int row, TerminalSize size) {
         out_ += "\r\n";
     }
     x_ = y_ = foreground_ = background_ = visible_ = shape_ = Unknown;
+    forgetCells();
 }
 
 void Renderer::moveTo(int x, int y) {
     if (x == x_ && y == y_) return;
-    if (x == 1 && y_ != Unknown && y == y_ + 1 && y <= ScreenHeight) {
-        out_ += "\r\n";  // inside the scrolling region a line feed above row 25 only moves
+    if (x == 1 && y_ != Unknown && y == y_ + 1 && y <= rows_) {
+        out_ += "\r\n";  // inside the scrolling region a line feed above its last row only moves
     } else if (x == 1 && y == y_) {
         out_ += '\r';
     } else if (y == y_ && x_ != Unknown && x == x_ - 1) {
@@ -159,14 +232,34 @@ void Renderer::moveTo(int x, int y) {
 }
 
 void Renderer::setColors(int foreground, int background) {
-    if (foreground == foreground_ && background == background_) return;
-    out_ += "\x1b[";
-    if (foreground != foreground_) {
-        appendNumber(out_, foregroundSgr(foreground));
-        if (background != background_) out_ += ';';
+    if (traits_.colors <= 0) {
+        foreground_ = background_ = DefaultColor;
+        return;
     }
-    if (background != background_) appendNumber(out_, backgroundSgr(background));
-    out_ += 'm';
+    if (foreground == foreground_ && background == background_) return;
+    if (traits_.colors < 16) {
+        // Eight colours: the bright ones are the normal ones in bold. Every change starts
+        // from a reset, as the oldest types have no code that ends bold alone.
+        out_ += "\x1b[0";
+        if (foreground >= 8 && foreground <= 15) out_ += ";1";
+        if (foreground >= 0 && foreground <= 15) {
+            out_ += ';';
+            appendNumber(out_, foregroundSgr(foreground & 7));
+        }
+        if (background >= 0 && background <= 7) {
+            out_ += ';';
+            appendNumber(out_, backgroundSgr(background));
+        }
+        out_ += 'm';
+    } else {
+        out_ += "\x1b[";
+        if (foreground != foreground_) {
+            appendNumber(out_, foregroundSgr(foreground));
+            if (background != background_) out_ += ';';
+        }
+        if (background != background_) appendNumber(out_, backgroundSgr(background));
+        out_ += 'm';
+    }
     foreground_ = foreground;
     background_ = background;
 }

@@ -1,6 +1,8 @@
 // Draws the screen model on an ECMA-48 terminal, sending only what changed.
 #pragma once
 
+#include <array>
+#include <bitset>
 #include <string>
 #include <string_view>
 
@@ -10,35 +12,42 @@
 
 namespace console {
 
-// The bytes that hand the terminal back, at the end, on Ctrl-Z and after a crash: its own
+// The bytes that hand the terminal back after a crash, with nothing known of it: its own
 // colours, the whole window as scrolling region, autowrap on, the cursor shown in the
-// terminal's own shape.
+// terminal's own shape. leaveSequence() is the same for the terminal at hand.
 inline constexpr std::string_view LeaveSequence = "\x1b[0m\x1b[r\x1b[?7h\x1b[?25h\x1b[0 q";
+std::string leaveSequence(const TerminalTraits& traits);
 
-// Keeps track of what the terminal shows (cursor, colours, cursor shape) so that each
-// change costs a few bytes. The terminal draws with autowrap off inside a scrolling
-// region of rows 1 … 25: the 80 × 25 area sits at the top left of a larger window and
-// the rest of it is left alone.
+// Keeps track of what the terminal shows (every cell, the cursor, colours, cursor shape)
+// so that a change costs a few bytes and what has not changed costs none. The terminal
+// draws with autowrap off inside a scrolling region of the screen's rows (24 or 25): the
+// area sits at the top left of a larger window and the rest of it is left alone.
 class Renderer {
 public:
     // What the terminal can do and its character set; set before the first output.
     void setTraits(const TerminalTraits& traits) { traits_ = traits; }
     const TerminalTraits& traits() const { return traits_; }
+
     // The set-up sequences, the model's cursor shape and position; the cells stay as the
-    // terminal shows them.
+    // terminal shows them, unknown until drawn.
     void start(const Screen& screen);
     // Everything again from the model: set-up, every cell, cursor shape and position.
     void repaint(const Screen& screen);
-    // The cell at x, y as the model holds it.
-    void drawCell(const Screen& screen, int x, int y);
-    // Scrolls rows 1 … 25 up by one; the new row is blank in the current colours.
+    // The cell at x, y has changed in the model; drawChanges sends it, if it differs from
+    // what the terminal shows by then.
+    void touch(int x, int y) { dirty_.set(index(x, y)); }
+    // Sends every touched cell that differs from what the terminal shows.
+    void drawChanges(const Screen& screen);
+    // Scrolls the screen's rows up by one; the model has scrolled already, and drawChanges
+    // was called before it did. The new row is blank in the current colours.
     void scrollUp(const Screen& screen);
-    // Blanks the 80 × 25 area in the current colours.
+    // The model has been cleared: blanks the area in the current colours.
     void clearArea(const Screen& screen);
     void cursorShape(const Screen& screen);
     // Moves the terminal's cursor to the model's cursor.
     void placeCursor(const Screen& screen);
-    // Hands the terminal back: attributes, scrolling region, autowrap and cursor reset,
+    // Hands the terminal back: attributes, scrolling region, autowrap, cursor and its
+    // colour reset, the rows below the last one with text in the terminal's own colours,
     // the cursor on the line below the program's text.
     void leave(const Screen& screen, TerminalSize size);
     // The same for a stop (Ctrl-Z), with the cursor on the line below both the cursor and
@@ -51,14 +60,34 @@ public:
 private:
     static constexpr int Unknown = -100;
 
-    // The leave sequence, then the cursor to column 1 of row (below the window: its last
-    // row, scrolled up by one).
-    void handBack(int row, TerminalSize size);
+    // What a cell looks like on this terminal: without colour, all in its own colours.
+    struct Shown {
+        Cell cell;
+        bool known = false;
+        bool operator==(const Shown&) const = default;
+    };
+
+    static std::size_t index(int x, int y) {
+        return static_cast<std::size_t>((y - 1) * ScreenWidth + (x - 1));
+    }
+    Cell rendered(const Cell& cell) const;
+    void drawCell(const Screen& screen, int x, int y);
+    void forgetCells();
+    // Blanks columns 1 … 80 of row y in the colours set.
+    void eraseRow(int y, const Cell& blank);
+    void setUp(const Screen& screen);
+    // The leave sequence, the rows below the last one with text back in the terminal's
+    // colours, then the cursor to column 1 of row (below the window: its last row,
+    // scrolled up by one).
+    void handBack(const Screen& screen, int row, TerminalSize size);
     void moveTo(int x, int y);
     void setColors(int foreground, int background);
 
     TerminalTraits traits_;
     std::string out_;
+    std::array<Shown, ScreenWidth * ScreenHeight> shown_{};
+    std::bitset<ScreenWidth * ScreenHeight> dirty_;
+    int rows_ = ScreenHeight;  // the scrolling region set up
     int x_ = Unknown;  // the terminal's cursor; Unknown after autowrap-free writes in column 80
     int y_ = Unknown;
     int foreground_ = Unknown;

@@ -25,8 +25,22 @@ std::string Screen::rowText(int y) const {
 
 void Screen::scrollUp(const Cell& blank) {
     // Whole rows at a time: this runs at every line end on the bottom row.
-    std::copy(cells_.begin() + 1, cells_.end(), cells_.begin());
-    cells_.back().fill(blank);
+    const auto end = cells_.begin() + height;
+    std::copy(cells_.begin() + 1, end, cells_.begin());
+    (end - 1)->fill(blank);
+}
+
+void Screen::setHeight(int rows) {
+    rows = std::clamp(rows, ScreenHeight - 1, ScreenHeight);
+    const Cell blank{' ', foreground, background};
+    while (cursorY > rows) {
+        scrollUp(blank);
+        --cursorY;
+    }
+    height = rows;
+    for (int y = height + 1; y <= ScreenHeight; ++y) {
+        cells_[static_cast<std::size_t>(y - 1)].fill(blank);
+    }
 }
 
 std::string Screen::text() const {

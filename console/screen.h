@@ -1,4 +1,4 @@
-// The 80 × 25 model of the text screen: cells of a code page 437 byte and a colour, the cursor.
+// The 80 × 25 (or 80 × 24) model of the text screen: cells of a code page 437 byte and a colour, the cursor.
 #pragma once
 
 #include <array>
@@ -55,11 +55,15 @@ public:
     std::string rowText(int y) const;
     // The whole screen as UTF-8 rows joined by '\n', trailing blanks and blank rows removed.
     std::string text() const;
-    // Moves rows 2 … 25 up one row and fills the bottom row with blank.
+    // Moves rows 2 … height up one row and fills row height with blank.
     void scrollUp(const Cell& blank);
+    // Rows in use: 25, or 24 in a window of 24 rows, where the screen scrolls a row sooner.
+    // Changing it keeps the cursor on the screen; rows it takes in or leaves are blank.
+    void setHeight(int rows);
+    int height = ScreenHeight;
 
     int cursorX = 1;  // 1 … 80
-    int cursorY = 1;  // 1 … 25
+    int cursorY = 1;  // 1 … height
     int foreground = StartForeground;
     int background = StartBackground;
     bool cursorVisible = true;

@@ -13,6 +13,9 @@ namespace {
 // Output is sent in pieces of about this size even when the program never waits.
 constexpr std::size_t FlushThreshold = 16 * 1024;
 
+// A window of this many rows plays; the screen then scrolls a row sooner.
+constexpr int MinimumRows = ScreenHeight - 1;
+
 }  // namespace
 
 ScreenOutput::ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead)
@@ -39,18 +42,25 @@ void ScreenOutput::ensureStarted() {
     host_.setSuspendSequence([this] { return suspendSequence(); });
     if (tooSmall()) {
         waitUntilLargeEnough();
+        fitToWindow();
         renderer_.repaint(screen_);
     } else {
+        fitToWindow();
         renderer_.start(screen_);
     }
 }
 
 void ScreenOutput::put(char byte) {
     ensureStarted();
+    if (askingToGrow_) {
+        // Ctrl-C while the window is too small: "^C" goes below the request, not into it.
+        host_.writeTerminal(inCharset(std::string_view(&byte, 1), renderer_.traits().charset));
+        return;
+    }
     const int x = screen_.cursorX;
     const int y = screen_.cursorY;
     screen_.cell(x, y) = Cell{byte, screen_.foreground, screen_.background};
-    renderer_.drawCell(screen_, x, y);
+    renderer_.touch(x, y);
     transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground});
     if (x < ScreenWidth) {
         screen_.cursorX = x + 1;
@@ -66,13 +76,17 @@ void ScreenOutput::putText(std::string_view text) {
 
 void ScreenOutput::lineEnd() {
     ensureStarted();
+    if (askingToGrow_) {
+        host_.writeTerminal("\r\n");
+        return;
+    }
     transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground});
     nextRow();
 }
 
 void ScreenOutput::clear() {
     ensureStarted();
-    for (int y = 1; y <= ScreenHeight; ++y) {
+    for (int y = 1; y <= screen_.height; ++y) {
         for (int x = 1; x <= ScreenWidth; ++x) {
             screen_.cell(x, y) = Cell{' ', screen_.foreground, screen_.background};
         }
@@ -90,11 +104,13 @@ void ScreenOutput::showCursorShape() {
 
 void ScreenOutput::sizeChanged() {
     if (tooSmall()) waitUntilLargeEnough();
+    fitToWindow();
     renderer_.repaint(screen_);
 }
 
 void ScreenOutput::flush() {
-    if (!started_) return;
+    if (!started_ || askingToGrow_) return;
+    renderer_.drawChanges(screen_);
     renderer_.placeCursor(screen_);
     std::string& out = renderer_.output();
     if (out.empty()) return;
@@ -104,7 +120,10 @@ void ScreenOutput::flush() {
 
 void ScreenOutput::leave() noexcept {
     try {
-        if (started_) {
+        if (started_ && askingToGrow_) {
+            // The request stays as it is, with the cursor below it.
+            host_.writeTerminal(leaveSequence(renderer_.traits()));
+        } else if (started_) {
             flush();
             renderer_.leave(screen_, host_.terminalSize());
             host_.writeTerminal(renderer_.output());
@@ -128,23 +147,30 @@ void ScreenOutput::eraseCharacter() {
     }
     screen_.cell(screen_.cursorX, screen_.cursorY) =
         Cell{' ', screen_.foreground, screen_.background};
-    renderer_.drawCell(screen_, screen_.cursorX, screen_.cursorY);
+    renderer_.touch(screen_.cursorX, screen_.cursorY);
 }
 
 // A size of zero means the terminal cannot tell; drawing is then all we can do.
 bool ScreenOutput::tooSmall() {
     const TerminalSize size = host_.terminalSize();
     if (size.columns <= 0 || size.rows <= 0) return false;
-    return size.columns < ScreenWidth || size.rows < ScreenHeight;
+    return size.columns < ScreenWidth || size.rows < MinimumRows;
+}
+
+void ScreenOutput::fitToWindow() {
+    const TerminalSize size = host_.terminalSize();
+    screen_.setHeight(size.rows > 0 && size.rows < ScreenHeight ? MinimumRows : ScreenHeight);
 }
 
 void ScreenOutput::waitUntilLargeEnough() {
+    askingToGrow_ = true;
     while (tooSmall()) {
         std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
         const Charset charset = renderer_.traits().charset;
-        request += inCharset("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."_cp, charset);
+        request += inCharset("Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."_cp, charset);
         request += "\r\n";
-        request += inCharset("Please make the window at least 80 x 25."_cp, charset);
+        request += inCharset("Please make the window at least 80 x 24."_cp, charset);
+        request += "\r\n";
         host_.writeTerminal(request);
         for (;;) {
             std::string typed;
@@ -155,14 +181,17 @@ void ScreenOutput::waitUntilLargeEnough() {
             if (event == InputEvent::Resized || event == InputEvent::Resumed) break;
         }
     }
+    askingToGrow_ = false;
 }
 
 void ScreenOutput::nextRow() {
     screen_.cursorX = 1;
-    if (screen_.cursorY < ScreenHeight) {
+    if (screen_.cursorY < screen_.height) {
         ++screen_.cursorY;
         return;
     }
+    // The terminal shows the rows as they were before the scroll moves them.
+    renderer_.drawChanges(screen_);
     screen_.scrollUp(Cell{' ', screen_.foreground, screen_.background});
     renderer_.scrollUp(screen_);
 }
@@ -175,6 +204,7 @@ void ScreenOutput::transcribe(const TranscriptEntry& entry) {
 // after the stop puts its state right again.
 std::string ScreenOutput::suspendSequence() {
     Renderer handBack;
+    handBack.setTraits(renderer_.traits());
     handBack.suspend(screen_, host_.terminalSize());
     return std::move(handBack.output());
 }

@@ -14,10 +14,10 @@
 
 namespace console {
 
-// Writes into the model and renders each change, sending the bytes in pieces and whenever
+// Writes into the model and renders what changed, sending the bytes in pieces and whenever
 // the program is about to wait. The first output sets the terminal up; a window too small
-// for the screen waits to be enlarged, keeping what is typed meanwhile. It is also the line
-// editor's echo.
+// for the screen (under 80 × 24) waits to be enlarged, keeping what is typed meanwhile. It
+// is also the line editor's echo.
 class ScreenOutput final : public LineEcho {
 public:
     ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead);
@@ -31,7 +31,7 @@ public:
     bool started() const { return started_; }
 
     void ensureStarted();
-    // Text at the cursor: a character in column 80 wraps, below row 25 the screen scrolls.
+    // Text at the cursor: a character in column 80 wraps, below the last row the screen scrolls.
     void put(char byte);
     void putText(std::string_view text);
     void lineEnd();
@@ -54,6 +54,8 @@ public:
 private:
     bool tooSmall();
     void waitUntilLargeEnough();
+    // The screen's rows to the window's: 25, or 24 in a window of 24 rows.
+    void fitToWindow();
     void nextRow();
     void transcribe(const TranscriptEntry& entry);
     // What the host sends on Ctrl-Z, from the screen as it stands then.
@@ -66,6 +68,8 @@ private:
     Screen screen_;
     Renderer renderer_;
     bool started_ = false;
+    // The request to enlarge the window is on the terminal in place of the screen.
+    bool askingToGrow_ = false;
 };
 
 }  // namespace console

@@ -15,11 +15,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/charset.h"
 #include "console/clock.h"
 #include "console/console.h"
 #include "text/cp437.h"
 #include "console/renderer.h"
+#include "console/terminal_description.h"
 
 using namespace text::cp437::literals;
 
@@ -42,6 +42,9 @@ int wakeWrite = -1;
 // once the host has restored the terminal itself.
 volatile std::sig_atomic_t crashTerminalFd = -1;
 termios savedModes{};
+// What hands this terminal back, made at open; LeaveSequence until then.
+std::array<char, 256> crashLeave{};
+std::size_t crashLeaveLength = 0;
 
 std::atomic<bool> hostOpen{false};
 
@@ -130,8 +133,10 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
     if (fd >= 0) {
         ::tcsetattr(fd, TCSANOW, &savedModes);
-        [[maybe_unused]] const auto written =
-            ::write(fd, LeaveSequence.data(), LeaveSequence.size());
+        const std::string_view leave = crashLeaveLength > 0
+                                           ? std::string_view(crashLeave.data(), crashLeaveLength)
+                                           : LeaveSequence;
+        [[maybe_unused]] const auto written = ::write(fd, leave.data(), leave.size());
     }
     ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
     // A fault raised by the processor comes back by itself when the instruction is retried,
@@ -270,7 +275,12 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
 TerminalHost::TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker)
     : terminalFd_(terminalFd), speaker_(std::move(speaker)) {
     if (!speaker_) speaker_ = std::make_unique<SilentSpeaker>();
-    traits_.charset = charsetOfEnvironment();
+    traits_ = describeTerminalOfEnvironment();
+    const std::string leave = leaveSequence(traits_);
+    const std::string_view crashBytes =
+        leave.size() <= crashLeave.size() ? std::string_view(leave) : LeaveSequence;
+    crashBytes.copy(crashLeave.data(), crashBytes.size());
+    crashLeaveLength = crashBytes.size();
 }
 
 TerminalHost::~TerminalHost() {
@@ -320,7 +330,7 @@ void TerminalHost::enterRawMode() {
 void TerminalHost::suspend() {
     stopTone();
     ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    writeTerminal(suspendSequence_ ? suspendSequence_() : std::string(LeaveSequence));
+    writeTerminal(suspendSequence_ ? suspendSequence_() : leaveSequence(traits_));
 
     // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
     // an orphaned process group (a program run directly as a terminal's session, say) the

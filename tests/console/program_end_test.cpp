@@ -12,15 +12,12 @@
 #include "tests/support/memory_host.h"
 #include "console/random.h"
 #include "console/renderer.h"
+#include "terminal_view.h"
 
 namespace console {
 namespace {
 
-constexpr std::string_view Leave = LeaveSequence;
-
-bool endsWith(std::string_view text, std::string_view tail) {
-    return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
-}
+const std::string Leave = leaveSequence(TerminalTraits{});
 
 // Presses Ctrl-C once the virtual clock reaches a moment, as during a tune.
 class BreakAt : public MemoryHost {
@@ -198,14 +195,15 @@ TEST(ProgramEnd, TheTerminalIsHandedBackWithTheCursorBelowTheText) {
     struct Case {
         int x, y;
         int terminalRows;
-        std::string placement;
+        int cursorRow;  // where the shell goes on
+        int textRow;    // where "text" is then: row 1, unless the terminal scrolled
     };
     const Case cases[] = {
-        {1, 4, 25, "\x1b[4H"},  // already at the start of a fresh line
-        {5, 3, 25, "\x1b[4H"},  // after text: the next line
-        {1, 25, 25, "\x1b[25H"},
-        {5, 25, 25, "\x1b[25H\r\n"},  // below the last row: the terminal scrolls
-        {5, 25, 30, "\x1b[26H"},
+        {1, 4, 25, 4, 1},  // already at the start of a fresh line
+        {5, 3, 25, 4, 1},  // after text: the next line
+        {1, 25, 25, 25, 1},
+        {5, 25, 25, 25, 0},  // below the last row: the terminal scrolls
+        {5, 25, 30, 26, 1},
     };
     for (const Case& c : cases) {
         MemoryHost host;
@@ -214,13 +212,27 @@ TEST(ProgramEnd, TheTerminalIsHandedBackWithTheCursorBelowTheText) {
         runProgram(
             host,
             [&](Console& console) {
+                console.clearScreen();
                 console.writeText("text");
                 console.gotoXY(c.x, c.y);
                 console.sound(440);  // left on: runProgram silences it
             },
             report);
-        EXPECT_TRUE(endsWith(host.terminalOutput(), std::string(Leave) + c.placement))
-            << c.x << "," << c.y;
+        const std::string& out = host.terminalOutput();
+        EXPECT_NE(out.rfind(Leave), std::string::npos);
+        console_test::TerminalView view(80, c.terminalRows);
+        view.feed(out);
+        EXPECT_EQ(view.cursorX(), 1) << c.x << "," << c.y;
+        EXPECT_EQ(view.cursorY(), c.cursorRow) << c.x << "," << c.y;
+        EXPECT_TRUE(view.cursorVisible());
+        if (c.textRow == 0) continue;
+        EXPECT_EQ(view.rowText(c.textRow), "text");
+        EXPECT_EQ(view.cell(5, c.textRow).background, Black) << "the rows with text stay";
+        // Below the text the shell gets its own colours back, not the black area.
+        for (int y = c.textRow + 1; y <= 25; ++y) {
+            EXPECT_EQ(view.cell(1, y).background, DefaultColor) << "row " << y;
+            EXPECT_EQ(view.cell(80, y).background, DefaultColor) << "row " << y;
+        }
         ASSERT_FALSE(host.toneEvents().empty());
         EXPECT_EQ(host.toneEvents().back().frequencyHz, 0);
     }

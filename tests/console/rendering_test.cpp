@@ -147,7 +147,11 @@ TEST(Rendering, ControlBytesFromDataAreDrawnAsGlyphsAndNeverSent) {
     const std::string name = "\x1b[31mPuna\x07\x9b\x1b]0;title\x07\r\n";
     console.writeText(name);
     console.delayMs(0);
-    const std::string& out = host.terminalOutput();
+    // The light cursor colour is the console's own OSC; nothing of the data may be one.
+    std::string out = host.terminalOutput();
+    const std::string cursorColor = host.traits.cursorColor;
+    ASSERT_NE(out.find(cursorColor), std::string::npos);
+    out.erase(out.find(cursorColor), cursorColor.size());
     EXPECT_EQ(out.find("\x1b[31m"), std::string::npos);
     EXPECT_EQ(out.find("\x1b]"), std::string::npos);
     EXPECT_EQ(out.find('\x07'), std::string::npos);
@@ -204,11 +208,11 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     console.delayMs(0);
 
     const std::string& out = host.terminalOutput();
-    const std::string request = "Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi.";
+    const std::string request = "Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi.";
     const std::size_t first = out.find(request);
     ASSERT_NE(first, std::string::npos);
     EXPECT_NE(out.find(request, first + 1), std::string::npos) << "asked again at 79 × 25";
-    EXPECT_NE(out.find("Please make the window at least 80 x 25."), std::string::npos);
+    EXPECT_NE(out.find("Please make the window at least 80 x 24."), std::string::npos);
 
     TerminalView view(80, 25);
     view.feed(out);

@@ -300,7 +300,7 @@ TEST(KeysFromOtherTerminals, KeysTypedWhileTheWindowIsTooSmallAreKept) {
         "the whole name, echoed");
     // Enter too is kept.
     drill.resize(70, 20);
-    waitFor(drill, "Please make the window at least 80 x 25.");
+    waitFor(drill, "Please make the window at least 80 x 24.");
     drill.type("\r");
     drill.resize(80, 25);
     waitFor(drill, "ja paina \"enter\"");

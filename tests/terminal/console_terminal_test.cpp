@@ -373,8 +373,8 @@ TEST(ConsoleTerminal, LargerTerminalKeepsTheProgramAtTheTopLeft) {
 
 TEST(ConsoleTerminal, SmallerTerminalAsksToGrowAndGoesOnAfterwards) {
     auto session = start("echo", sized(60, 20));
-    ASSERT_TRUE(session.waitForText("Suurenna ikkuna vähintään 80 x 25 merkin kokoiseksi."));
-    EXPECT_TRUE(session.waitForText("Please make the window at least 80 x 25."));
+    ASSERT_TRUE(session.waitForText("Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."));
+    EXPECT_TRUE(session.waitForText("Please make the window at least 80 x 24."));
     session.resize(80, 25);
     ASSERT_TRUE(session.waitUntil([&] { return session.screenText() == ">"; }));
     session.type("ok\r");
@@ -395,7 +395,7 @@ TEST(ConsoleTerminal, RepaintsAfterResizes) {
 
     // Too small: the request wipes the screen; large enough again: all of it comes back.
     session.resize(70, 20);
-    ASSERT_TRUE(session.waitForText("Please make the window at least 80 x 25."));
+    ASSERT_TRUE(session.waitForText("Please make the window at least 80 x 24."));
     session.resize(90, 28);
     ASSERT_TRUE(session.waitUntil([&] { return session.screenText() == before; }));
     EXPECT_TRUE(session.waitForCursor(6, 2));
