@@ -69,6 +69,7 @@ Keys KeyDecoder::feed(char signedByte) {
             state_ = State::Ground;
             if (byte == '[') {
                 state_ = State::ControlSequence;
+                sequenceHasParameters_ = false;
             } else if (byte == 'O') {
                 state_ = State::SingleShift;
             } else if (byte >= 0x80) {
@@ -80,9 +81,23 @@ Keys KeyDecoder::feed(char signedByte) {
         case State::ControlSequence:
             // Parameter and intermediate bytes go on, a final byte ends the sequence; any
             // other byte cuts it short and is taken on its own, so nothing typed is lost.
-            if (byte >= 0x20 && byte <= 0x3F) break;
+            if (byte >= 0x20 && byte <= 0x3F) {
+                sequenceHasParameters_ = true;
+                break;
+            }
             state_ = State::Ground;
+            // ESC [ M alone is a mouse report whose three bytes (button, column, row) can
+            // be any; with parameters (SGR, urxvt) the report ends at its final byte.
+            if (byte == 'M' && !sequenceHasParameters_) {
+                state_ = State::MouseReport;
+                mouseBytesLeft_ = 3;
+                break;
+            }
             if (byte < 0x40 || byte > 0x7E) ground(byte, keys);
+            break;
+
+        case State::MouseReport:
+            if (--mouseBytesLeft_ <= 0) state_ = State::Ground;
             break;
 
         case State::SingleShift:

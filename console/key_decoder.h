@@ -44,7 +44,8 @@ private:
 };
 
 // A pure state machine: fed bytes, and told when a pause has passed. Escape sequences
-// (CSI, SS3, Alt + key, bracketed paste markers) and control bytes give no key; UTF-8 is
+// (CSI, SS3, Alt + key, bracketed paste markers), mouse reports (X10 and normal ESC [ M and
+// its three bytes, SGR ESC [ < … M or m, urxvt ESC [ … M) and control bytes give no key; UTF-8 is
 // decoded, and characters without a typable code page 437 byte give none either.
 //
 // A terminal that does not send UTF-8 sends ä as the one Latin-1 byte 0xE4: every byte of
@@ -66,7 +67,7 @@ public:
     Keys timeout();
 
 private:
-    enum class State { Ground, Escape, ControlSequence, SingleShift };
+    enum class State { Ground, Escape, ControlSequence, SingleShift, MouseReport };
 
     void ground(unsigned char byte, Keys& keys);
     void character(unsigned char byte, Keys& keys);
@@ -77,6 +78,8 @@ private:
     void emit(const Key& key, Keys& keys);
 
     State state_ = State::Ground;
+    bool sequenceHasParameters_ = false;  // the CSI under way has bytes before its final
+    int mouseBytesLeft_ = 0;              // of an X10 or normal mouse report
     text::Utf8Decoder utf8_;
     std::array<unsigned char, 4> sequence_{};  // the bytes utf8_ holds
     std::size_t sequenceLength_ = 0;

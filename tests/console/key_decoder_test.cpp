@@ -102,6 +102,23 @@ TEST(KeyDecoder, EscapeAloneAndEscapeSequences) {
     });
 }
 
+// A terminal left reporting the mouse by an earlier program: a click types nothing.
+TEST(KeyDecoder, MouseReportsAreDropped) {
+    expectCases({
+        {"X10 and normal press and release",
+         {"K\x1b[M !!I\x1b[M#!!"},
+         {character('K'), character('I')}},
+        {"X10 bytes that look like keys", {"\x1b[M\r\x1b\x7fok"}, {character('o'), character('k')}},
+        {"X10 coordinates past 95", {"\x1b[M \xE4\xF6x"}, {character('x')}},
+        {"SGR press and release",
+         {"\x1b[<0;12;5M\x1b[<0;12;5mab"},
+         {character('a'), character('b')}},
+        {"SGR wheel and motion", {"\x1b[<64;1;1M\x1b[<35;80;25Mc"}, {character('c')}},
+        {"urxvt", {"\x1b[32;12;5M\x1b[35;12;5Md"}, {character('d')}},
+        {"a report cut off by a pause", {"\x1b[M!", "e"}, {character('e')}},
+    });
+}
+
 // A byte that begins no valid UTF-8 sequence is a Latin-1 character, as an 8-bit terminal
 // sends it; one that has no typable code page 437 byte (Latin-1's control codes 0x80 … 0x9F,
 // Ã, ¤ …) inserts nothing. What follows a broken sequence is always kept.
