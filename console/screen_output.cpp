@@ -121,8 +121,9 @@ void ScreenOutput::flush() {
 void ScreenOutput::leave() noexcept {
     try {
         if (started_ && askingToGrow_) {
-            // The request stays as it is, with the cursor below it.
-            host_.writeTerminal(leaveSequence(renderer_.traits()));
+            // The request stays as it is, with the cursor below it: the reset of the
+            // scrolling region homes the cursor, so its place is saved around it.
+            host_.writeTerminal("\x1b" "7" + leaveSequence(renderer_.traits()) + "\x1b" "8");
         } else if (started_) {
             flush();
             renderer_.leave(screen_, host_.terminalSize());

@@ -368,6 +368,7 @@ PtySession::PtySession(const std::string& program, Options options)
     s.view = std::make_unique<test_support::TerminalView>(
         options.columns > 0 ? options.columns : 80, options.rows > 0 ? options.rows : 25,
         options.defaultColors);
+    if (options.latin1) s.view->readLatin1();
     const ExecArguments exec(program, options.args, options.environment);
     s.child = ::fork();
     if (s.child < 0) fail("fork");

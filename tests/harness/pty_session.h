@@ -52,6 +52,8 @@ struct Options {
     std::vector<ResourceLimit> resourceLimits;
     // The emulator's own colours; unset: libvterm's light grey on black.
     std::optional<TerminalColors> defaultColors;
+    // The emulator reads the program's output as ISO-8859-1, not UTF-8.
+    bool latin1 = false;
 };
 
 class PtySession {

@@ -103,7 +103,14 @@ TerminalView::TerminalView(int columns, int rows, std::optional<TerminalColors> 
 TerminalView::~TerminalView() { vterm_free(state_->terminal); }
 
 void TerminalView::feed(std::string_view bytes) {
-    vterm_input_write(state_->terminal, bytes.data(), bytes.size());
+    if (!latin1_) {
+        vterm_input_write(state_->terminal, bytes.data(), bytes.size());
+        return;
+    }
+    // Latin-1 is the first 256 code points; the emulator itself reads UTF-8.
+    std::string utf8;
+    for (const char byte : bytes) appendUtf8(utf8, static_cast<unsigned char>(byte));
+    vterm_input_write(state_->terminal, utf8.data(), utf8.size());
 }
 
 std::string TerminalView::takeReplies() { return std::exchange(state_->replies, {}); }
@@ -134,6 +141,7 @@ CellInfo TerminalView::cell(int x, int y) const {
     info.shownForeground = shownColor(s.screen, cell.fg);
     info.shownBackground = shownColor(s.screen, cell.bg);
     if (cell.attrs.reverse) std::swap(info.shownForeground, info.shownBackground);
+    info.bold = cell.attrs.bold != 0;
     return info;
 }
 

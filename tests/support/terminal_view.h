@@ -34,6 +34,7 @@ struct CellInfo {
     int background;
     Rgb shownForeground;  // as painted: the defaults and the palette resolved, reverse applied
     Rgb shownBackground;
+    bool bold = false;
 };
 
 // DECSCUSR shapes as libvterm reports them.
@@ -57,6 +58,8 @@ public:
     using CellInfo = test_support::CellInfo;
 
     void feed(std::string_view bytes);
+    // From now on the bytes fed are read as an 8-bit terminal in ISO-8859-1 reads them.
+    void readLatin1() { latin1_ = true; }
     // What the terminal has answered since the last call (cursor reports and the like), to
     // be sent back to the program.
     std::string takeReplies();
@@ -84,6 +87,7 @@ public:
 private:
     struct State;
     std::unique_ptr<State> state_;
+    bool latin1_ = false;
 };
 
 }  // namespace test_support
