@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 constexpr int Black = 0;
 constexpr int Brown = 6;
 constexpr int LightGrey = 7;
-constexpr int Yellow = 14;
 
 harness::Options onWhite(const Directory& directory) {
     harness::Options options = faults::in(directory);
