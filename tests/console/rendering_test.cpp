@@ -16,11 +16,12 @@ namespace {
 using console_test::TerminalView;
 
 constexpr std::string_view SetUpSequence = "\x1b[?7l\x1b[1;25r";
+constexpr std::string_view SetUpSequence24 = "\x1b[?7l\x1b[1;24r";
 
 // Every cell of the 80 × 25 area and the cursor as the model holds them.
 void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
     int mismatches = 0;
-    for (int y = 1; y <= ScreenHeight; ++y) {
+    for (int y = 1; y <= screen.height; ++y) {
         for (int x = 1; x <= ScreenWidth; ++x) {
             const Cell& cell = screen.cell(x, y);
             const TerminalView::CellInfo shown = view.cell(x, y);
@@ -259,6 +260,71 @@ TEST(Rendering, AResizeOrResumeDuringAReadRepaintsEverything) {
         expectTerminalShowsModel(view, console.screen());
         EXPECT_FALSE(view.cursorVisible()) << "resume " << resume;
     }
+}
+
+// The same characters in the same colours in the same cells send nothing but the cursor's
+// way back; a changed cell is sent alone.
+TEST(Rendering, ARedrawOfUnchangedCellsSendsNothing) {
+    MemoryHost host;
+    Console console(host);
+    console.clearScreen(LightGrey, Black);
+    console.writeText("? ");
+    const auto drawBox = [&](std::string_view value) {
+        console.gotoXY(60, 2);
+        console.writeText(std::string(19, ' '));
+        console.gotoXY(60, 2);
+        console.textColor(Yellow);
+        console.writeText(value);
+        console.textColor(LightGrey);
+        console.gotoXY(3, 1);
+        console.delayMs(0);
+    };
+    drawBox("0.00 MARKKAA !");
+    const std::size_t before = host.terminalOutput().size();
+    drawBox("0.00 MARKKAA !");
+    EXPECT_EQ(host.terminalOutput().size(), before) << "the cursor never left";
+    drawBox("0.20 MARKKAA !");
+    const std::string changed = host.terminalOutput().substr(before);
+    EXPECT_NE(changed.find('2'), std::string::npos);
+    EXPECT_EQ(changed.find("MARKKAA"), std::string::npos) << changed;
+    TerminalView view(80, 25);
+    view.feed(host.terminalOutput());
+    expectTerminalShowsModel(view, console.screen());
+}
+
+// A window of 24 rows plays, scrolling a row sooner; going from 25 rows to 24 and back
+// keeps the cursor's line on the screen.
+TEST(Rendering, AWindowOf24RowsScrollsAtRow24) {
+    MemoryHost host("a\r");
+    host.size = {80, 24};
+    host.resizeTerminal({80, 25});
+    host.type("b\r");
+    host.resizeTerminal({80, 24});
+    host.type("c\r");
+    Console console(host);
+    console.clearScreen(LightGrey, Black);
+    for (int row = 1; row <= 30; ++row) console.writeLine("rivi " + std::to_string(row));
+    EXPECT_EQ(console.whereY(), 24);
+    EXPECT_EQ(console.screen().rowText(1), "rivi 8");
+    EXPECT_EQ(console.readLine(), "a");
+    EXPECT_EQ(console.whereY(), 24);
+    console.writeText("ok");
+    EXPECT_EQ(console.readLine(), "b");  // the window grew to 25 rows meanwhile
+    EXPECT_EQ(console.whereY(), 25);
+    EXPECT_EQ(console.screen().rowText(24), "okb");
+    EXPECT_EQ(console.readLine(), "c");  // 24 rows again: the screen moved up one row first
+    EXPECT_EQ(console.whereY(), 24);
+    EXPECT_EQ(console.screen().rowText(22), "okb");
+    EXPECT_EQ(console.screen().rowText(23), "c");
+    console.delayMs(0);
+    EXPECT_EQ(console.screen().rowText(1), "rivi 11");
+    const std::string& out = host.terminalOutput();
+    EXPECT_EQ(out.find("Suurenna"), std::string::npos);
+    const std::size_t repaint = out.rfind(SetUpSequence24);
+    ASSERT_NE(repaint, std::string::npos);
+    TerminalView view(80, 24);
+    view.feed(std::string_view(out).substr(repaint));
+    expectTerminalShowsModel(view, console.screen());
 }
 
 TEST(Rendering, CursorShapesAndVisibility) {
