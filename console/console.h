@@ -1,6 +1,7 @@
 // The 80 × 25 colour text screen, line-edited keyboard and speaker that all three programs use.
 #pragma once
 
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -8,11 +9,11 @@
 #include <string>
 #include <string_view>
 
-#include "text/cp437.h"
-#include "text/error_numbers.h"
 #include "console/host.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "text/cp437.h"
+#include "text/error_numbers.h"
 
 namespace console {
 
@@ -138,6 +139,18 @@ private:
     struct State;
     State* state_;
 };
+
+// Ends the program with the run-time error of a failed step (a file operation's outcome),
+// reported at the step's own call site with the line for the parent; anything else passes.
+template <typename Result>
+requires requires(const Result& result) {
+    { result.failed() } -> std::convertible_to<bool>;
+    { result.errorNumber() } -> std::convertible_to<int>;
+    { result.detail() } -> std::convertible_to<std::string>;
+}
+void guard(Console& console, const Result& result, CallSite where = CallSite::current()) {
+    if (result.failed()) console.runtimeError(result.errorNumber(), result.detail(), where);
+}
 
 // Runs program on a console over host and returns the exit code: 0 at a normal end, the
 // error number after a run-time error, 255 after the break key. An exception that is not

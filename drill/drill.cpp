@@ -6,19 +6,20 @@
 namespace drill {
 namespace {
 
-void runSet(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
+// One set of five problems; gives its right answers.
+int runSet(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
     const DrillTexts& texts = state.texts();
+    int rightAnswers = 0;
     console.textColor(console::Yellow);
     for (int problemNumber = 1; problemNumber <= ProblemsPerSet; ++problemNumber) {
-        state.problem = generate(console);
-        state.answer = readAnswer(console);
-        if (state.answer == state.problem.expectedResult) {
+        const Problem problem = generate(console);
+        if (readAnswer(console) == problem.expectedResult) {
             console.writeLine(texts.correct);
             console.playTune(RightTune);
-            ++state.rightAnswers;
+            ++rightAnswers;
         } else {
             console.writeText(texts.wrong);
-            console.writeText(int{state.problem.expectedResult});
+            console.writeText(int{problem.expectedResult});
             console.writeLine();
             console.playTune(WrongTune);
         }
@@ -26,10 +27,11 @@ void runSet(console::Console& console, DrillState& state, const ProblemGenerator
     }
     console.writeLine();
     console.writeText(texts.resultBefore);
-    console.writeText(state.rightAnswers);
+    console.writeText(rightAnswers);
     console.writeLine(texts.resultAfter);
     // Drops what is left of the last answer's line, its line end at least.
     console.skipLine();
+    return rightAnswers;
 }
 
 void writeBankReport(console::Console& console, const DrillState& state, std::int16_t count) {
@@ -44,9 +46,9 @@ void writeBankReport(console::Console& console, const DrillState& state, std::in
 
 // The rating's text; an excellent set adds to the record, and every fifth one brings the
 // bank report. False when the excellent result could not be stored.
-bool writeRating(console::Console& console, DrillState& state) {
+bool writeRating(console::Console& console, DrillState& state, int rightAnswers) {
     const DrillTexts& texts = state.texts();
-    switch (rateSet(state.rightAnswers)) {
+    switch (rateSet(rightAnswers)) {
         case SetRating::PracticeHarder:
             console.writeText(texts.practiceHarder);
             return true;
@@ -75,12 +77,14 @@ bool writeRating(console::Console& console, DrillState& state) {
 }
 
 // Asks until the character read is one the edition takes; each refused character of the
-// typed line, its CR and LF included, asks once more.
-void askAgain(console::Console& console, DrillState& state) {
+// typed line, its CR and LF included, asks once more. True when it asks for another set.
+bool askAgain(console::Console& console, const DrillState& state) {
+    char again = '\0';
     do {
         console.writeLine(state.texts().tryAgain);
-        state.again = console.readChar();
-    } while (state.edition->againAnswers.find(state.again) == std::string_view::npos);
+        again = console.readChar();
+    } while (state.edition->againAnswers.find(again) == std::string_view::npos);
+    return state.edition->yesAnswers.find(again) != std::string_view::npos;
 }
 
 }  // namespace
@@ -96,47 +100,18 @@ const DrillTexts& DrillState::texts() const {
     return *edition->finnish;
 }
 
-bool DrillState::wantsAnotherSet() const {
-    return edition->yesAnswers.find(again) != std::string_view::npos;
-}
-
-bool isUsableName(std::string_view name) {
-    // A name of blanks alone makes a file that a parent can neither see nor back up.
-    if (name.find_first_not_of(' ') == std::string_view::npos) return false;
-    return player_record::checkPlayerName(name) == player_record::NameCheck::Usable;
-}
-
-void guard(console::Console& console, const player_record::FileResult& result,
-           console::CallSite where) {
-    if (!result.failed()) return;
-    if (result.detail.empty()) console.runtimeError(result.errorNumber, where);
-    console.runtimeError(result.errorNumber, result.detail, where);
-}
-
-bool readRecord(console::Console& console, DrillState& state) {
-    const player_record::FileResult result =
-        player_record::readPlayerRecord(state.player, state.nameBuffer);
-    guard(console, result);
-    return result.done();
-}
-
-RecordOpening openRecord(console::Console& console, DrillState& state) {
-    if (!player_record::playerFileExists(state.nameBuffer)) {
-        const player_record::FileResult created =
-            player_record::createPlayerRecord(state.player, state.nameBuffer);
-        guard(console, created);
-        if (created.done()) return RecordOpening::Created;
-        // Taken: another drill of this child made the record a moment ago; that one is read.
-    }
-    return readRecord(console, state) ? RecordOpening::Loaded : RecordOpening::NotARecord;
+RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name) {
+    const player_record::OpenResult opened = player_record::openPlayerRecord(state.player, name);
+    console::guard(console, opened);
+    return opened.status;
 }
 
 bool saveRecord(console::Console& console, DrillState& state) {
     if (state.recordLost) return false;
     // Ctrl-C, a hang-up or SIGTERM ends the wait for another drill's lock at once.
-    const player_record::FileResult saved =
-        player_record::savePlayerRecord(state.player, [&console] { console.delayMs(20); });
-    guard(console, saved);
+    const player_record::FileResult saved = player_record::savePlayerRecord(
+        state.player, [&console] { console.delayMs(fileio::LockWaitMs); });
+    console::guard(console, saved);
     state.recordLost = !saved.done();
     return saved.done();
 }
@@ -165,16 +140,14 @@ void drawBalanceBox(console::Console& console, const DrillState& state) {
 }
 
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate) {
-    while (state.wantsAnotherSet()) {
-        runSet(console, state, generate);
-        const bool stored = writeRating(console, state);
+    for (;;) {
+        const int rightAnswers = runSet(console, state, generate);
+        const bool stored = writeRating(console, state, rightAnswers);
         // It ends the rating text, or gives an empty line after a bank report.
         console.writeLine();
         if (!stored) console.writeLine(state.texts().saveRefused);
         if (state.edition->boxAfterRating) drawBalanceBox(console, state);
-        askAgain(console, state);
-        if (!state.wantsAnotherSet()) break;
-        state.rightAnswers = 0;
+        if (!askAgain(console, state)) break;
         console.playTune(AgainTune);
     }
 }

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "text/language.h"
 #include "drill/problem.h"
 #include "drill/texts.h"
 #include "player_record/player_record.h"
+#include "text/language.h"
 
 namespace drill {
 
@@ -37,37 +37,26 @@ struct Edition {
 // Draws the next problem and writes it at the cursor, with no line end.
 using ProblemGenerator = std::function<Problem(console::Console&)>;
 
-// One child's run.
+// What lives for one child's whole run: the edition, the language and the record.
 struct DrillState {
     explicit DrillState(const Edition& drillEdition) : edition(&drillEdition) {}
 
     const Edition* edition;
     Language language = Language::Finnish;
-    std::string nameBuffer;
     player_record::PlayerFile player;
-    int rightAnswers = 0;
-    Problem problem;
-    std::int16_t answer = 0;
-    char again = 'k';
     // The record's file was found replaced at a save: the child has been told, and nothing
     // more is written.
     bool recordLost = false;
 
     const DrillTexts& texts() const;
-    bool wantsAnotherSet() const;
 };
 
-// Whether the typed name may name a record: one that checkPlayerName takes, and not only
-// blanks. The empty name is left to the caller, which asks again without a word.
-bool isUsableName(std::string_view name);
-
-enum class RecordOpening { Created, Loaded, NotARecord };
-// Makes a new record for the name buffer when it names no file, or reads the existing one;
-// NotARecord when the file turns out to be something else. A failed file step ends the
-// program with the run-time error report.
-RecordOpening openRecord(console::Console& console, DrillState& state);
-// Reads the existing record of the name buffer; false when the file is no record after all.
-bool readRecord(console::Console& console, DrillState& state);
+using RecordOpening = player_record::OpenStatus;
+// Opens the record of the typed name (code page 437): creates it when the name names no
+// file, or reads the existing one. Refused or NotARecord when the name cannot be a child's
+// record. A failed file step ends the program with the run-time error report, so Failed is
+// never returned.
+RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name);
 
 // Adds the results not yet stored to the record's file. True when they are stored; false,
 // with nothing written, when the file was replaced (the child is then told by the caller).
@@ -78,16 +67,12 @@ void writeGreeting(console::Console& console, const DrillState& state);
 // Redraws the balance at column 60, row 2 in the current colour and puts the cursor back.
 void drawBalanceBox(console::Console& console, const DrillState& state);
 
-// Runs sets of five with generate while the again character asks for one: each set, its
-// rating and the try-again question. An excellent set is stored as soon as it is rated, so
+// Runs sets of five with generate, the first at once and each next one while the answer to
+// the try-again question asks for it: each set, its rating and the question. An excellent set is stored as soon as it is rated, so
 // that a run cut short keeps it.
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate);
 
 // The farewell lines and tune, then whatever is not stored yet saved.
 void sayFarewell(console::Console& console, DrillState& state);
-
-// Ends the program with the run-time error report when result failed, named after where.
-void guard(console::Console& console, const player_record::FileResult& result,
-           console::CallSite where = console::CallSite::current());
 
 }  // namespace drill

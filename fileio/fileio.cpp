@@ -3,12 +3,14 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,6 +18,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "text/cp437.h"
 
 namespace fileio {
 
@@ -30,10 +34,10 @@ constexpr std::size_t TemporaryNameStemLength = 200;
 // A file-size limit must give an error that is reported, not a signal that ends the
 // program between two writes. A handler someone else installed is left alone.
 void ignoreFileSizeSignal() {
-    struct sigaction current{};
+    struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
     if (current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
@@ -69,10 +73,10 @@ std::string_view verbOf(Step step) {
 std::string printableName(std::string_view name) {
     std::string shown;
     for (const char character : name) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7F) {
+        if (text::cp437::isControlByte(character)) {
             std::array<char, 5> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\x%02X", byte);
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02X",
+                          static_cast<unsigned char>(character));
             shown += escaped.data();
         } else {
             shown += character;
@@ -268,15 +272,22 @@ Result<FileDescriptor> openDirectory(const char* path) {
     return FileDescriptor(descriptor);
 }
 
-Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags) {
+Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags,
+                                       struct stat* status) {
+    struct stat own {};
+    struct stat& found = status != nullptr ? *status : own;
+    found = {};
     const std::string path(name);
     FileDescriptor file(
         ::openat(directory, path.c_str(), flags | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (!file.valid()) return errorOf(Step::Open, name);
-    struct stat status{};
-    if (::fstat(file.get(), &status) != 0) return errorOf(Step::Open, name);
-    if (S_ISDIR(status.st_mode)) return errorOf(Step::Open, name, EISDIR);
-    if (!S_ISREG(status.st_mode)) return errorOf(Step::Open, name, EACCES);
+    if (::fstat(file.get(), &found) != 0) {
+        const Error error = errorOf(Step::Open, name);
+        found = {};
+        return error;
+    }
+    if (S_ISDIR(found.st_mode)) return errorOf(Step::Open, name, EISDIR);
+    if (!S_ISREG(found.st_mode)) return errorOf(Step::Open, name, EACCES);
     return file;
 }
 
@@ -312,6 +323,8 @@ Status writeAll(int descriptor, std::span<const char> bytes, off_t offset,
     }
     return {};
 }
+
+void waitForLock() { std::this_thread::sleep_for(std::chrono::milliseconds(LockWaitMs)); }
 
 Status lockExclusive(int descriptor, std::string_view fileName,
                      const std::function<void()>& betweenAttempts) {

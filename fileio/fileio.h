@@ -10,6 +10,7 @@
 #include <string_view>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include "text/error_numbers.h"
@@ -80,6 +81,23 @@ private:
     Error error_;
 };
 
+// The outcome of one file operation of a module. Status is that module's own enum of what
+// may come of the operation, Failed among them; a failure carries the error of its step.
+template <typename S>
+struct Outcome {
+    using Status = S;
+    Status status = Status{};
+    std::optional<Error> error = {};  // with Status::Failed
+
+    static Outcome failure(Error failed) { return {Status::Failed, std::move(failed)}; }
+    bool done() const { return status == Status::Done; }
+    bool failed() const { return status == Status::Failed; }
+    // The run-time error number the program ends with, and the line for a parent, e.g.
+    // "cannot write 'sanat' in /home/x: No space left on device"; 0 and "" when nothing failed.
+    int errorNumber() const { return error ? error->errorNumber() : 0; }
+    std::string detail() const { return error ? error->describe() : std::string(); }
+};
+
 // Owns one open descriptor and closes it when it goes; a flock taken on it goes with it.
 class FileDescriptor {
 public:
@@ -111,7 +129,11 @@ Result<FileDescriptor> openDirectory(const char* path = ".");
 // Opens the existing file `name` in `directory` with `flags` (O_RDONLY, O_RDWR, maybe
 // O_NOFOLLOW; O_CLOEXEC, O_NOCTTY and O_NONBLOCK are added, so a FIFO cannot block). A
 // directory is refused with EISDIR and any other file that is not regular with EACCES.
-Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags);
+// When `status` is given it receives what fstat found of the opened file, also for one
+// refused as not regular (its st_mode then tells what it is); it stays zero when the open
+// itself failed.
+Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags,
+                                       struct stat* status = nullptr);
 
 // Reads from `offset` until `buffer` is full or the file ends; the count of bytes read.
 Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offset,
@@ -120,6 +142,11 @@ Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offs
 // Writes all of `bytes` at `offset`; a write that puts fewer bytes is an error.
 Status writeAll(int descriptor, std::span<const char> bytes, off_t offset,
                 std::string_view fileName);
+
+// How long a program waits between two attempts at a lock that another copy holds.
+inline constexpr int LockWaitMs = 20;
+// Waits that long, for a caller with no console to wait through.
+void waitForLock();
 
 // Takes an exclusive flock on `descriptor` without ever blocking in the kernel: between
 // attempts it calls `betweenAttempts`, which waits a little and may end the wait by

@@ -1,10 +1,12 @@
 // The dialogue of mathdrill-fi: its start and name, then the drills' common sets and closing.
 #include "mathdrill-fi/finnish_drill.h"
 
+#include <string>
+
 #include "console/console.h"
-#include "text/cp437.h"
 #include "drill/drill.h"
 #include "mathdrill-fi/two_operand_problem.h"
+#include "text/cp437.h"
 
 using namespace text::cp437::literals;
 
@@ -38,24 +40,22 @@ void chooseName(console::Console& console, drill::DrillState& state) {
     while (true) {
         console.textColor(console::LightRed);
         console.writeLine(texts.namePrompt);
-        state.nameBuffer = console.readString(255);
-        if (state.nameBuffer.empty()) {
+        const std::string name = console.readString(255);
+        if (name.empty()) {
             console.skipLine();
             continue;
         }
-        if (drill::isUsableName(state.nameBuffer)) {
-            console.writeLine();
-            const drill::RecordOpening opening = drill::openRecord(console, state);
+        const drill::RecordOpening opening = drill::openRecord(console, state, name);
+        if (opening == drill::RecordOpening::Created) {
             // A new child's line end stays: the first answer read skips it as white space.
-            if (opening == drill::RecordOpening::Created) return;
-            console.skipLine();
-            if (opening == drill::RecordOpening::Loaded) {
-                drill::writeGreeting(console, state);
-                return;
-            }
-        } else {
-            console.skipLine();
             console.writeLine();
+            return;
+        }
+        console.skipLine();
+        console.writeLine();
+        if (opening == drill::RecordOpening::Loaded) {
+            drill::writeGreeting(console, state);
+            return;
         }
         console.writeLine(texts.nameRefusal);
         console.writeLine();
@@ -73,9 +73,7 @@ void runFinnishDrill(console::Console& console) {
     console.writeLine();
     chooseName(console, state);
 
-    state.rightAnswers = 0;
     console.textColor(console::Yellow);
-    state.again = 'k';
     console.writeLine(state.texts().setIntroduction);
     console.writeLine();
 

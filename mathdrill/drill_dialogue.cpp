@@ -3,12 +3,13 @@
 #include "mathdrill/drill_dialogue.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "console/console.h"
-#include "text/cp437.h"
 #include "drill/drill.h"
 #include "mathdrill/drill_problem.h"
+#include "text/cp437.h"
 
 using namespace text::cp437::literals;
 
@@ -28,29 +29,28 @@ bool isEnglishRequest(std::string_view name) { return name == "E" || name == "e"
 // Asks for the name until one names a usable record, switching to English on "E"; then loads
 // the child's record or makes a new one.
 void chooseName(console::Console& console, drill::DrillState& state) {
+    std::string name;
     while (true) {
-        if (isEnglishRequest(state.nameBuffer)) state.language = Language::English;
+        if (isEnglishRequest(name)) state.language = Language::English;
         console.writeLine();
         console.writeLine();
         console.textColor(console::LightRed);
         console.writeLine(state.texts().namePrompt);
-        state.nameBuffer = console.readLine(255);
+        name = console.readLine(255);
         console.clearScreen();
         console.writeLine();
-        if (isEnglishRequest(state.nameBuffer) || state.nameBuffer.empty()) continue;
-        if (!drill::isUsableName(state.nameBuffer)) {
-            console.writeLine(state.texts().nameRefusal);
-            continue;
-        }
-        console.writeLine();
-        switch (drill::openRecord(console, state)) {
+        if (isEnglishRequest(name) || name.empty()) continue;
+        switch (drill::openRecord(console, state, name)) {
             case drill::RecordOpening::Created:
+                console.writeLine();
                 return;
             case drill::RecordOpening::Loaded:
+                console.writeLine();
                 drill::writeGreeting(console, state);
                 return;
+            case drill::RecordOpening::Refused:
             case drill::RecordOpening::NotARecord:
-                // The file changed into something that is not a record since the check.
+            case drill::RecordOpening::Failed:  // ended the program already
                 console.writeLine(state.texts().nameRefusal);
                 break;
         }
@@ -58,9 +58,7 @@ void chooseName(console::Console& console, drill::DrillState& state) {
 }
 
 const LevelLimits& chooseLevel(console::Console& console, drill::DrillState& state) {
-    state.rightAnswers = 0;
     console.textColor(console::Yellow);
-    state.again = 'k';
     console.writeLine(state.texts().setIntroduction);
     while (true) {
         console.writeLine(state.texts().levelChoice);

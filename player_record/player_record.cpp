@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "text/cp437.h"
 #include "fileio/fileio.h"
+#include "text/cp437.h"
 
 namespace player_record {
 namespace {
@@ -20,17 +20,16 @@ namespace {
 using fileio::FileDescriptor;
 using fileio::Step;
 
-// Opened without following a link, without blocking on a FIFO and without taking a terminal
-// as the controlling one: a typed name must reach nothing but a plain file here.
-constexpr int SafeOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Opened without following a link: a typed name must reach nothing but a plain file here.
+// openRegularFile adds the flags that keep a FIFO from blocking and a terminal from
+// becoming the controlling one.
+constexpr int NoLink = O_NOFOLLOW;
 
-FileResult failed(const fileio::Error& error) {
-    return {FileResult::Status::Failed, error.errorNumber(), error.describe()};
-}
+FileResult failed(fileio::Error error) { return FileResult::failure(std::move(error)); }
 FileResult failed(Step step, const std::string& fileName, int errnoValue) {
     return failed(fileio::Error{step, errnoValue, fileName});
 }
-FileResult outcome(FileResult::Status status) { return {status, 0, {}}; }
+FileResult outcome(RecordStatus status) { return {status}; }
 
 bool sameFile(const struct stat& status, const PlayerFile& file) {
     return status.st_dev == file.device && status.st_ino == file.inode;
@@ -55,6 +54,92 @@ long nameLimit() {
 
 std::int16_t saturatedSum(int count, int earned) {
     return static_cast<std::int16_t>(std::clamp(count + earned, int{INT16_MIN}, int{INT16_MAX}));
+}
+
+// The checks of the typed text alone, before the directory is looked at.
+NameCheck checkNameText(std::string_view name, const std::string& fileName) {
+    if (name.empty()) return NameCheck::Empty;
+    if (name.find_first_not_of(' ') == std::string_view::npos) return NameCheck::OnlyBlanks;
+    if (name == "." || name == "..") return NameCheck::NotPlainName;
+    if (std::ranges::any_of(name, [](char c) { return c == '/' || text::cp437::isControlByte(c); }))
+        return NameCheck::NotPlainName;
+    if (static_cast<long>(fileName.size()) > nameLimit()) return NameCheck::TooLong;
+    return NameCheck::Usable;
+}
+
+// What the directory holds under the file name, without opening it: Usable for a regular
+// file or for none (then *absent is set), NotRegularFile or TooLong otherwise.
+NameCheck checkNameEntry(const std::string& fileName, bool& absent) {
+    struct stat status {};
+    absent = false;
+    if (::fstatat(AT_FDCWD, fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        // Anything else (a directory that may not be searched) is left to the create, whose
+        // failure is reported like every failed file operation.
+        if (errno == ENAMETOOLONG) return NameCheck::TooLong;
+        absent = true;
+        return NameCheck::Usable;
+    }
+    return S_ISREG(status.st_mode) ? NameCheck::Usable : NameCheck::NotRegularFile;
+}
+
+FileResult readRecordFile(PlayerFile& file, const std::string& fileName) {
+    struct stat status {};
+    auto fd = fileio::openRegularFile(AT_FDCWD, fileName, O_RDWR | NoLink, &status);
+    if (!fd) {
+        // A FIFO, a device or a socket of that name is no record.
+        if (status.st_mode != 0) return outcome(RecordStatus::NotARecord);
+        return failed(fd.error());
+    }
+
+    const auto record = readRecordAt(fd->get(), fileName);
+    if (!record) return failed(record.error());
+    if (!*record) return failed(Step::Read, fileName, 0);
+    if (!isSoundRecord(**record)) return outcome(RecordStatus::NotARecord);
+    if (const int error = fd->close(); error != 0) return failed(Step::Close, fileName, error);
+
+    file.fileName = fileName;
+    file.record = **record;
+    file.earned = 0;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    return {};
+}
+
+FileResult createRecordFile(PlayerFile& file, std::string_view name, const std::string& fileName) {
+    PlayerRecord record;
+    record.nameLength = static_cast<std::uint8_t>(std::min(name.size(), NameCapacity));
+    std::copy_n(name.begin(), record.nameLength, record.nameBytes.begin());
+
+    auto directory = fileio::openDirectory(".");
+    if (!directory) return failed(Step::Create, fileName, directory.error().errnoValue);
+    const auto bytes = encodeRecord(record);
+    if (const fileio::Status created =
+            fileio::createComplete(directory->get(), fileName, asChars(bytes));
+        !created) {
+        const fileio::Error& error = created.error();
+        if (error.step == Step::Link && error.errnoValue == EEXIST) {
+            return outcome(RecordStatus::Taken);
+        }
+        return failed(error);
+    }
+    struct stat status {};
+    if (::fstatat(directory->get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+        return failed(Step::Open, fileName, errno);
+    }
+
+    file.fileName = fileName;
+    file.record = record;
+    file.earned = 0;
+    file.device = status.st_dev;
+    file.inode = status.st_ino;
+    return {};
+}
+
+OpenResult opened(OpenStatus status) { return {status}; }
+OpenResult openFailed(const FileResult& result) { return OpenResult::failure(*result.error); }
+OpenResult loaded(const FileResult& read) {
+    if (read.failed()) return openFailed(read);
+    return opened(read.done() ? OpenStatus::Loaded : OpenStatus::NotARecord);
 }
 
 }  // namespace
@@ -85,10 +170,7 @@ bool isSoundRecord(const PlayerRecord& record) {
     if (record.excellentCount < 0) return false;
     if (record.nameLength < 1 || record.nameLength > NameCapacity) return false;
     return std::none_of(record.nameBytes.begin(), record.nameBytes.begin() + record.nameLength,
-                        [](char character) {
-                            const auto byte = static_cast<unsigned char>(character);
-                            return byte < 0x20 || byte == 0x7F;
-                        });
+                        text::cp437::isControlByte);
 }
 
 std::optional<PlayerRecord> recordFromFileStart(std::span<const char> bytes) {
@@ -116,26 +198,17 @@ std::string balanceText(std::int16_t count) {
 std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(name); }
 
 NameCheck checkPlayerName(std::string_view name) {
-    if (name.empty()) return NameCheck::Empty;
-    if (name == "." || name == "..") return NameCheck::NotPlainName;
-    for (const char character : name) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte == '/' || byte < 0x20 || byte == 0x7F) return NameCheck::NotPlainName;
-    }
     const std::string fileName = recordFileName(name);
-    if (static_cast<long>(fileName.size()) > nameLimit()) return NameCheck::TooLong;
-
-    struct stat status{};
-    if (::fstatat(AT_FDCWD, fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        // Anything else (a directory that may not be searched) is left to the create, whose
-        // failure is reported like every failed file operation.
-        return errno == ENAMETOOLONG ? NameCheck::TooLong : NameCheck::Usable;
+    if (const NameCheck check = checkNameText(name, fileName); check != NameCheck::Usable)
+        return check;
+    bool absent = false;
+    if (const NameCheck check = checkNameEntry(fileName, absent);
+        check != NameCheck::Usable || absent) {
+        return check;
     }
-    if (!S_ISREG(status.st_mode)) return NameCheck::NotRegularFile;
-
-    FileDescriptor fd(::open(fileName.c_str(), O_RDONLY | SafeOpenFlags));
-    if (!fd.valid()) return NameCheck::Usable;
-    const auto record = readRecordAt(fd.get(), fileName);
+    auto fd = fileio::openRegularFile(AT_FDCWD, fileName, O_RDONLY | NoLink);
+    if (!fd) return NameCheck::Usable;
+    const auto record = readRecordAt(fd->get(), fileName);
     // A file shorter than a record is left to the load, which reports it.
     if (!record || !*record) return NameCheck::Usable;
     return isSoundRecord(**record) ? NameCheck::Usable : NameCheck::NotARecord;
@@ -145,81 +218,45 @@ std::int16_t PlayerFile::excellentCount() const {
     return saturatedSum(record.excellentCount, earned);
 }
 
-bool playerFileExists(std::string_view name) {
-    if (name.empty()) return false;
+OpenResult openPlayerRecord(PlayerFile& file, std::string_view name) {
     const std::string fileName = recordFileName(name);
-    FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.valid()) return false;
-    struct stat status{};
-    const bool regular = ::fstat(fd.get(), &status) == 0 && S_ISREG(status.st_mode);
-    return fd.close() == 0 && regular;
+    if (checkNameText(name, fileName) != NameCheck::Usable) return opened(OpenStatus::Refused);
+    bool absent = false;
+    if (checkNameEntry(fileName, absent) != NameCheck::Usable) return opened(OpenStatus::Refused);
+    if (!absent) {
+        const FileResult read = readRecordFile(file, fileName);
+        // A file that does not open for reading and writing is left to the create, which
+        // tells what stands in the way: a folder that may not be written, or else (the name
+        // is taken) the file itself when it is read again.
+        if (!read.failed() || read.error->step != Step::Open) return loaded(read);
+    }
+    const FileResult created = createRecordFile(file, name, fileName);
+    if (created.done()) return opened(OpenStatus::Created);
+    if (created.failed()) return openFailed(created);
+    // Taken: another drill of this child made the record a moment ago; that one is read.
+    return loaded(readRecordFile(file, fileName));
 }
 
 FileResult readPlayerRecord(PlayerFile& file, std::string_view name) {
-    const std::string fileName = recordFileName(name);
-    FileDescriptor fd(::open(fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.valid()) return failed(Step::Open, fileName, errno);
-    struct stat status{};
-    if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, fileName, errno);
-    if (!S_ISREG(status.st_mode)) return outcome(FileResult::Status::NotARecord);
-
-    const auto record = readRecordAt(fd.get(), fileName);
-    if (!record) return failed(record.error());
-    if (!*record) return failed(Step::Read, fileName, 0);
-    if (!isSoundRecord(**record)) return outcome(FileResult::Status::NotARecord);
-    if (const int error = fd.close(); error != 0) return failed(Step::Close, fileName, error);
-
-    file.fileName = fileName;
-    file.record = **record;
-    file.earned = 0;
-    file.device = status.st_dev;
-    file.inode = status.st_ino;
-    return {};
+    return readRecordFile(file, recordFileName(name));
 }
 
 FileResult createPlayerRecord(PlayerFile& file, std::string_view name) {
-    PlayerRecord record;
-    record.nameLength = static_cast<std::uint8_t>(std::min(name.size(), NameCapacity));
-    std::copy_n(name.begin(), record.nameLength, record.nameBytes.begin());
-
-    const std::string fileName = recordFileName(name);
-    auto directory = fileio::openDirectory(".");
-    if (!directory) return failed(Step::Create, fileName, directory.error().errnoValue);
-    const auto bytes = encodeRecord(record);
-    if (const fileio::Status created =
-            fileio::createComplete(directory->get(), fileName, asChars(bytes));
-        !created) {
-        const fileio::Error& error = created.error();
-        if (error.step == Step::Link && error.errnoValue == EEXIST) {
-            return outcome(FileResult::Status::Taken);
-        }
-        return failed(error);
-    }
-    struct stat status{};
-    if (::fstatat(directory->get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-        return failed(Step::Open, fileName, errno);
-    }
-
-    file.fileName = fileName;
-    file.record = record;
-    file.earned = 0;
-    file.device = status.st_dev;
-    file.inode = status.st_ino;
-    return {};
+    return createRecordFile(file, name, recordFileName(name));
 }
 
 FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betweenLockAttempts) {
-    FileDescriptor fd(::open(file.fileName.c_str(), O_RDWR | SafeOpenFlags));
-    if (!fd.valid()) {
-        // A link in the record's place is some other file.
-        if (errno == ELOOP) return outcome(FileResult::Status::Replaced);
-        return failed(Step::Open, file.fileName, errno);
+    struct stat status {};
+    auto opened = fileio::openRegularFile(AT_FDCWD, file.fileName, O_RDWR | NoLink, &status);
+    if (!opened) {
+        // A link, or a file that is not regular, in the record's place is some other file.
+        if (opened.error().errnoValue == ELOOP || status.st_mode != 0) {
+            return outcome(RecordStatus::Replaced);
+        }
+        return failed(opened.error());
     }
-    struct stat status{};
-    if (::fstat(fd.get(), &status) != 0) return failed(Step::Open, file.fileName, errno);
-    if (!S_ISREG(status.st_mode) || !sameFile(status, file)) {
-        return outcome(FileResult::Status::Replaced);
-    }
+    FileDescriptor fd = std::move(*opened);
+    if (!sameFile(status, file)) return outcome(RecordStatus::Replaced);
     // The lock is released by the close. Another drill of the same child saves either wholly
     // before or wholly after this one, so each adds its earnings to what the other left.
     if (const fileio::Status locked =
@@ -231,7 +268,7 @@ FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betwe
     const auto current = readRecordAt(fd.get(), file.fileName);
     if (!current) return failed(current.error());
     // Only the file's own record is written back, with its own name and the bytes behind it.
-    if (!*current || !isSoundRecord(**current)) return outcome(FileResult::Status::Replaced);
+    if (!*current || !isSoundRecord(**current)) return outcome(RecordStatus::Replaced);
     PlayerRecord record = **current;
     record.excellentCount = saturatedSum(record.excellentCount, file.earned);
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "fileio/fileio.h"
+
 namespace player_record {
 
 inline constexpr std::size_t RecordSize = 23;
@@ -50,6 +52,7 @@ std::string balanceText(std::int16_t count);
 enum class NameCheck {
     Usable,  // absent, or a regular file that may hold a record
     Empty,
+    OnlyBlanks,      // a file that a parent could neither see nor back up
     NotPlainName,    // "/", ".", "..", a control character: not a file of this directory
     TooLong,         // longer than the file system takes
     NotRegularFile,  // a directory, link, FIFO, device or socket of that name
@@ -76,30 +79,35 @@ struct PlayerFile {
     void addExcellentResult() { ++earned; }
 };
 
-// The outcome of a file operation on a record. Failed carries the run-time error number that
-// ends the program and a line for the parent that says what failed. The other outcomes leave
-// every file exactly as it was:
+// What a file operation on a record came to. Failed carries the error that ends the program
+// and the line for the parent that says what failed. The other outcomes leave every file
+// exactly as it was:
 // - NotARecord: the load found a file that is not a sound player record;
 // - Taken: the create found the name taken meanwhile, by another drill of the same child;
 // - Replaced: the save found that the name no longer means the file that was loaded, or that
 //   the file no longer holds a sound record.
-struct FileResult {
-    enum class Status { Done, NotARecord, Taken, Replaced, Failed };
-    Status status = Status::Done;
-    int errorNumber = 0;  // for Failed
-    std::string detail;   // for Failed: "cannot create 'Anna' in /home/x: Permission denied"
+enum class RecordStatus { Done, NotARecord, Taken, Replaced, Failed };
+using FileResult = fileio::Outcome<RecordStatus>;
 
-    bool done() const { return status == Status::Done; }
-    bool failed() const { return status == Status::Failed; }
-};
+// What opening a child's record came to, in one step from the typed name:
+// - Created: the name named no file, and a new record was made for it;
+// - Loaded: the child's record was read;
+// - Refused: the name cannot name a record file (see checkPlayerName), or names something
+//   that is not a regular file;
+// - NotARecord: the file of that name does not hold a sound record;
+// - Failed: a file step failed (a file shorter than a record is error 100).
+// Only Created and Loaded bind file.
+enum class OpenStatus { Created, Loaded, Refused, NotARecord, Failed };
+using OpenResult = fileio::Outcome<OpenStatus>;
 
-// True when the name is not empty and names a regular file that can be opened for reading and
-// writing. Never fails and leaves no error behind.
-bool playerFileExists(std::string_view name);
+// The one way a drill opens the record of a typed name (code page 437): checks the name,
+// then reads the file of that name or, when there is none, creates the record.
+OpenResult openPlayerRecord(PlayerFile& file, std::string_view name);
 
-// Reads the record of the existing file `name` into file and binds it. NotARecord, with
-// nothing bound, when the file turns out not to hold a record (see NameCheck::NotARecord). A
-// file shorter than a record fails with error 100; a failed open with its error number.
+// The steps the open is made of. Reads the record of the existing file `name` into file and
+// binds it. NotARecord, with nothing bound, when the file turns out not to hold a record
+// (see NameCheck::NotARecord). A file shorter than a record fails with error 100; a failed
+// open with its error number.
 FileResult readPlayerRecord(PlayerFile& file, std::string_view name);
 
 // A new record with count 0 and the name cut to 20 characters, in a new file of the whole

@@ -1,20 +1,18 @@
 // The list of the children's records in the current directory, for a parent.
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "text/cp437.h"
 #include "fileio/fileio.h"
 #include "player_record/player_record.h"
+#include "text/cp437.h"
 
 namespace player_record {
 namespace {
@@ -43,27 +41,18 @@ std::string padded(std::string_view text, std::size_t width, bool right) {
 bool isListableName(std::string_view name) {
     if (!fileio::isPlainFileName(name)) return false;
     if (name.starts_with('.') && name.ends_with(".tmp")) return false;
-    return std::none_of(name.begin(), name.end(), [](char character) {
-        const auto byte = static_cast<unsigned char>(character);
-        return byte < 0x20 || byte == 0x7F;
-    });
+    return std::none_of(name.begin(), name.end(), text::cp437::isControlByte);
 }
 
 // The record of the regular file `name` in directory, or nullopt for anything else.
 std::optional<PlayerRecord> recordOf(int directory, const char* name) {
-    fileio::FileDescriptor fd(
-        ::openat(directory, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (!fd.valid()) return std::nullopt;
-    struct stat status{};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    auto fd = fileio::openRegularFile(directory, name, O_RDONLY | O_NOFOLLOW);
+    if (!fd) return std::nullopt;
     std::array<char, RecordSize> bytes{};
-    const auto read = fileio::readFully(fd.get(), bytes, 0, name);
-    if (!read || *read != RecordSize) return std::nullopt;
-    std::array<unsigned char, RecordSize> recordBytes{};
-    std::transform(bytes.begin(), bytes.end(), recordBytes.begin(),
-                   [](char byte) { return static_cast<unsigned char>(byte); });
-    const PlayerRecord record = decodeRecord(recordBytes);
-    if (!isSoundRecord(record)) return std::nullopt;
+    const auto read = fileio::readFully(fd->get(), bytes, 0, name);
+    if (!read) return std::nullopt;
+    const auto record = recordFromFileStart(std::span<const char>(bytes).first(*read));
+    if (!record || !isSoundRecord(*record)) return std::nullopt;
     return record;
 }
 

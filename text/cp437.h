@@ -93,6 +93,13 @@ constexpr std::optional<char> fromUnicode(char32_t codePoint) {
     return std::nullopt;
 }
 
+// A byte of the control range, 0x00 … 0x1F and 0x7F: on the screen a glyph like any other,
+// but never part of a name, whose file a parent must be able to see and type.
+constexpr bool isControlByte(char byte) {
+    const auto value = static_cast<unsigned char>(byte);
+    return value < 0x20 || value == 0x7F;
+}
+
 // Appends the UTF-8 form of the glyph of byte to out.
 void appendUtf8(std::string& out, char byte);
 // The UTF-8 form of a code page 437 text, every byte drawn as its glyph.

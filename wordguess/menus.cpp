@@ -48,7 +48,7 @@ bool pickRandomWord(console::Console& console, Session& session) {
         return false;
     }
     const FileResult loaded = loadVocabulary(session.vocabulary);
-    if (loaded.failed()) console.runtimeError(loaded.errorNumber, loaded.detail());
+    console::guard(console, loaded);
     if (loaded.damaged()) {
         console.writeLine(text.fileDamaged);
         return false;

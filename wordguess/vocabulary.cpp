@@ -24,20 +24,9 @@ constexpr char BlankCharacter = ' ';
 // How often the file is opened again when another copy replaced it while this one
 // waited for its lock; each time the other copy has finished a save.
 constexpr int ReopenAttempts = 100;
-constexpr int LockWaitMs = 20;
 
-FileResult failed(fileio::Error error) {
-    FileResult result;
-    result.status = FileResult::Status::Failed;
-    result.errorNumber = error.errorNumber();
-    result.error = std::move(error);
-    return result;
-}
-FileResult damaged() {
-    FileResult result;
-    result.status = FileResult::Status::Damaged;
-    return result;
-}
+FileResult failed(fileio::Error error) { return FileResult::failure(std::move(error)); }
+FileResult damaged() { return {{VocabularyStatus::Damaged}}; }
 
 // Opens `sanat` for reading and writing; only a regular file is accepted.
 fileio::Result<fileio::FileDescriptor> openVocabulary(int directory) {
@@ -51,6 +40,27 @@ struct FileContent {
     Vocabulary vocabulary{};             // for Sound
     std::optional<fileio::Error> error;  // for Failed
 };
+
+// The content as a load or a save takes it: the record, emptyVocabulary() for an empty file
+// (fromFile false), or the result that ends the operation.
+std::optional<FileResult> takeContent(const FileContent& content, Vocabulary& record,
+                                      bool& fromFile) {
+    switch (content.kind) {
+        case FileContent::Kind::Failed:
+            return failed(*content.error);
+        case FileContent::Kind::Damaged:
+            return damaged();
+        case FileContent::Kind::Empty:
+            record = emptyVocabulary();
+            fromFile = false;
+            return std::nullopt;
+        case FileContent::Kind::Sound:
+            record = content.vocabulary;
+            fromFile = true;
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
 
 FileContent readContent(const fileio::FileDescriptor& file) {
     FileContent content;
@@ -88,8 +98,8 @@ fileio::Result<std::optional<fileio::FileDescriptor>> openLockedVocabulary(
             !locked) {
             return locked.error();
         }
-        struct stat opened{};
-        struct stat named{};
+        struct stat opened {};
+        struct stat named {};
         if (::fstat(file->get(), &opened) == 0 &&
             ::fstatat(directory, VocabularyFileName, &named, 0) == 0 &&
             opened.st_dev == named.st_dev && opened.st_ino == named.st_ino) {
@@ -105,9 +115,9 @@ fileio::Result<std::optional<fileio::FileDescriptor>> openLockedVocabulary(
 // written. Such a file is written where it lies, so it keeps its inode, owner, group,
 // mode and links.
 bool mustWriteInPlace(int directory, int file) {
-    struct stat name{};
-    struct stat target{};
-    struct stat folder{};
+    struct stat name {};
+    struct stat target {};
+    struct stat folder {};
     if (::fstatat(directory, VocabularyFileName, &name, AT_SYMLINK_NOFOLLOW) != 0 ||
         ::fstat(file, &target) != 0 || ::fstat(directory, &folder) != 0) {
         return true;
@@ -150,8 +160,6 @@ std::optional<Vocabulary> soundRecordFromBytes(std::span<const char> bytes) {
     if (!isSoundRecord(vocabulary)) return std::nullopt;
     return vocabulary;
 }
-
-void waitForLock() { ::usleep(LockWaitMs * 1000); }
 
 std::string_view WordSlot::word() const {
     return {characters.data(), std::min<std::size_t>(length, MaxWordLength)};
@@ -250,19 +258,10 @@ bool vocabularyExists() { return openVocabulary(AT_FDCWD).ok(); }
 FileResult loadVocabulary(Vocabulary& vocabulary) {
     auto file = openVocabulary(AT_FDCWD);
     if (!file) return failed(file.error());
-    const FileContent content = readContent(*file);
-    switch (content.kind) {
-        case FileContent::Kind::Failed:
-            return failed(*content.error);
-        case FileContent::Kind::Damaged:
-            return damaged();
-        case FileContent::Kind::Empty:
-            vocabulary = emptyVocabulary();
-            return {};
-        case FileContent::Kind::Sound:
-            vocabulary = content.vocabulary;
-            return {};
-    }
+    Vocabulary record = emptyVocabulary();
+    bool fromFile = false;
+    if (auto ended = takeContent(readContent(*file), record, fromFile)) return *ended;
+    vocabulary = record;
     return {};
 }
 
@@ -299,19 +298,7 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     Vocabulary record = emptyVocabulary();
     bool fromFile = false;
     if (*current) {
-        const FileContent content = readContent(**current);
-        switch (content.kind) {
-            case FileContent::Kind::Failed:
-                return failed(*content.error);
-            case FileContent::Kind::Damaged:
-                return damaged();
-            case FileContent::Kind::Empty:
-                break;
-            case FileContent::Kind::Sound:
-                record = content.vocabulary;
-                fromFile = true;
-                break;
-        }
+        if (auto ended = takeContent(readContent(**current), record, fromFile)) return *ended;
     }
     if (!change(record, fromFile)) return {};
 
@@ -323,7 +310,7 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     } else {
         // The replacement keeps the permissions the players gave the old file.
         std::optional<mode_t> mode;
-        struct stat status{};
+        struct stat status {};
         if (*current && ::fstat((*current)->get(), &status) == 0) mode = status.st_mode & 07777;
         saved = fileio::replaceByRename(directory->get(), VocabularyFileName, bytes, mode);
     }
@@ -331,11 +318,12 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     return {};
 }
 
-FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
+SaveResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
                           const std::function<void()>& betweenLockAttempts) {
     Vocabulary merged;
     int wordsLeftOut = 0;
-    FileResult result = changeVocabulary(
+    SaveResult result;
+    static_cast<FileResult&>(result) = changeVocabulary(
         [&](Vocabulary& record, bool fromFile) {
             if (fromFile) {
                 wordsLeftOut = mergeWords(record, vocabulary, addedFrom);

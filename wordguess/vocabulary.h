@@ -93,22 +93,20 @@ bool removeWord(Vocabulary& vocabulary, std::string_view word);
 char normaliseChar(char character);
 void normaliseText(std::string& text);
 
-// The result of a file operation. Failed carries the run-time error number that ends the
-// program and the failed step; Damaged means the file is there but does not hold a sound
-// record, and it has been left exactly as it was.
-struct FileResult {
-    enum class Status { Done, Damaged, Failed };
-    Status status = Status::Done;
-    int errorNumber = 0;                 // for Failed
-    std::optional<fileio::Error> error;  // for Failed: which step, on which file, and why
-    int wordsLeftOut = 0;                // saveVocabulary: added words that found no free slot
-
-    // The failure in words for a parent ("cannot write 'sanat' in /home/x: ..."), or "".
-    std::string detail() const { return error ? error->describe() : std::string(); }
-
-    bool done() const { return status == Status::Done; }
+// What a file operation came to. Failed carries the failed step, which ends the program;
+// Damaged means the file is there but does not hold a sound record, and it has been left
+// exactly as it was.
+enum class VocabularyStatus { Done, Damaged, Failed };
+struct FileResult : fileio::Outcome<VocabularyStatus> {
+    FileResult() = default;
+    FileResult(fileio::Outcome<VocabularyStatus> outcome)  // NOLINT: the same result
+        : Outcome(std::move(outcome)) {}
     bool damaged() const { return status == Status::Damaged; }
-    bool failed() const { return status == Status::Failed; }
+};
+
+// A save's result, and how many of the added words found no free slot.
+struct SaveResult : FileResult {
+    int wordsLeftOut = 0;
 };
 
 // True when `sanat` is a regular file that opens for reading and writing. Creates nothing
@@ -125,15 +123,12 @@ FileResult loadVocabulary(Vocabulary& vocabulary);
 // that vocabularyExists accepts is left as it is, anything else gives Failed.
 FileResult createVocabularyFile();
 
-// Waits briefly between two attempts at a lock that another copy of the program holds.
-void waitForLock();
-
 // Reads `sanat` again under an exclusive lock on the directory and on the file, lets
 // change edit its record (the file's record with fromFile true; emptyVocabulary() for a
 // missing or empty file), and saves the result as saveVocabulary does, unless change
 // gives false. A damaged file is neither given to change nor written (Damaged).
 FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fromFile)>& change,
-                            const std::function<void()>& betweenLockAttempts = waitForLock);
+                            const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
 
 // Saves vocabulary over `sanat` without ever leaving a short file, and without losing the
 // words another copy of the program saved in the meantime. Under an exclusive lock on the
@@ -147,7 +142,7 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fr
 // link, a file with more links, another owner or group) or that lies in a folder that may
 // not be written is written in place instead, keeping that file. While a lock is held
 // elsewhere, betweenLockAttempts runs; it may end the wait by throwing.
-FileResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
-                          const std::function<void()>& betweenLockAttempts = waitForLock);
+SaveResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
+                          const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
 
 }  // namespace wordguess

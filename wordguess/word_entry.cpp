@@ -22,19 +22,11 @@ void noticeAndWait(console::Console& console, const Texts& text, std::string_vie
     console.readLine();
 }
 
-constexpr int LockWaitMs = 20;
-
-// A failed file operation ends the program, reported at the operation's own call site
-// with the file, the folder and the reason for the parent.
-void guard(console::Console& console, const FileResult& result,
-           console::CallSite where = console::CallSite::current()) {
-    if (result.failed()) console.runtimeError(result.errorNumber, result.detail(), where);
-}
-
 // Saves through the merging save. While another copy holds the lock the console waits,
 // so Ctrl-C, a hang-up or SIGTERM still end the program at once.
-FileResult save(console::Console& console, Vocabulary& vocabulary, int addedFrom) {
-    return saveVocabulary(vocabulary, addedFrom, [&console] { console.delayMs(LockWaitMs); });
+SaveResult save(console::Console& console, Vocabulary& vocabulary, int addedFrom) {
+    return saveVocabulary(vocabulary, addedFrom,
+                          [&console] { console.delayMs(fileio::LockWaitMs); });
 }
 
 }  // namespace
@@ -44,13 +36,13 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
 
     if (vocabularyExists()) {
         const FileResult loaded = loadVocabulary(vocabulary);
-        guard(console, loaded);
+        console::guard(console, loaded);
         if (loaded.damaged()) {
             noticeAndWait(console, text, text.fileDamaged);
             return;
         }
     } else {
-        guard(console, createVocabularyFile());
+        console::guard(console, createVocabularyFile());
     }
 
     // Whatever the file held in its free slots, they are blank again before any word is
@@ -77,8 +69,8 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
         } else if (!endWord) {
             // Each accepted word is kept at once, so that a run cut short loses none of
             // them. The save also brings in the words another copy has saved meanwhile.
-            const FileResult saved = save(console, vocabulary, unsavedFrom);
-            guard(console, saved);
+            const SaveResult saved = save(console, vocabulary, unsavedFrom);
+            console::guard(console, saved);
             unsavedFrom = vocabulary.wordCount() + 1;
             if (saved.damaged()) {
                 noticeAndWait(console, text, text.fileDamaged);
@@ -96,8 +88,8 @@ void addWords(console::Console& console, Language language, Vocabulary& vocabula
     // Also when nothing is new: the visit ends with the whole record saved, its free
     // slots blank, and with every word of the visit in it, even one that something else
     // took out of the file meanwhile.
-    const FileResult saved = save(console, vocabulary, addedFrom);
-    guard(console, saved);
+    const SaveResult saved = save(console, vocabulary, addedFrom);
+    console::guard(console, saved);
     if (saved.damaged()) {
         noticeAndWait(console, text, text.fileDamaged);
     } else if (saved.wordsLeftOut > 0) {

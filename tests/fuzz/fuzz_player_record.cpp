@@ -15,10 +15,10 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "text/cp437.h"
 #include "player_record/player_record.h"
 #include "tests/fuzz/fuzz_support.h"
 #include "tests/fuzz/record_model.h"
+#include "text/cp437.h"
 
 namespace {
 
@@ -46,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool soundName = longEnough && fuzz::record::isSound(contents);
     if (longEnough) fuzz::record::checkRecordBytes(contents);
 
-    require(player_record::playerFileExists(Name), "a writable regular file exists");
     const player_record::NameCheck check = player_record::checkPlayerName(Name);
     require(check == (longEnough && !soundName ? player_record::NameCheck::NotARecord
                                                : player_record::NameCheck::Usable),
@@ -55,8 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int earned = static_cast<int>(size % 3);
     bool loaded = false;
     player_record::PlayerFile file;
-    const player_record::FileResult read = player_record::readPlayerRecord(file, Name);
-    loaded = read.done();
+    const player_record::OpenResult read = player_record::openPlayerRecord(file, Name);
+    loaded = read.status == player_record::OpenStatus::Loaded;
     const player_record::PlayerRecord loadedRecord = file.record;
     player_record::FileResult saved;
     if (loaded) {
@@ -66,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string after = fuzz::readFile(Name);
 
     if (!longEnough) {
-        require(read.failed() && read.errorNumber == text::ErrorShortRead,
+        require(read.failed() && read.errorNumber() == text::ErrorShortRead,
                 "a file shorter than a record fails the load with error 100");
         require(after == contents, "a file that could not be loaded is left as it was");
         return 0;

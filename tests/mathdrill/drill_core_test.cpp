@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "tests/support/memory_host.h"
 #include "tests/mathdrill/drill_test_support.h"
+#include "tests/support/memory_host.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ TEST(RateSet, ByTheRightAnswersOfFive) {
 
 TEST_F(DrillCoreTest, GreetingForAnnaWithSevenInBothLanguages) {
     writeFile("Anna", recordBytes(7, "Anna"));
-    state.nameBuffer = "Anna";
-    ASSERT_TRUE(drill::readRecord(console, state));
+    ASSERT_EQ(drill::openRecord(console, state, "Anna"), drill::RecordOpening::Loaded);
     drill::writeGreeting(console, state);
     state.language = Language::English;
     drill::writeGreeting(console, state);
@@ -48,9 +47,8 @@ TEST_F(DrillCoreTest, GreetingForAnnaWithSevenInBothLanguages) {
 
 TEST_F(DrillCoreTest, TheGreetingShowsTheStoredNameNotTheTypedOne) {
     writeFile("anna", recordBytes(3, "ANNA"));
-    state.nameBuffer = "anna";
     state.language = Language::English;
-    ASSERT_TRUE(drill::readRecord(console, state));
+    ASSERT_EQ(drill::openRecord(console, state, "anna"), drill::RecordOpening::Loaded);
     drill::writeGreeting(console, state);
     EXPECT_EQ(console.screen().rowText(1), "ANNA, You have already got: 3 fine results!");
 }

@@ -13,8 +13,8 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "text/cp437.h"
 #include "tests/mathdrill/drill_test_support.h"
+#include "text/cp437.h"
 
 using namespace text::cp437::literals;
 
@@ -67,7 +67,6 @@ TEST_F(PlayerRecordTest, ALongNameNamesTheFileInFullAndStoresTwenty) {
     for (char c : name.substr(0, 20)) expected.push_back(static_cast<unsigned char>(c));
     EXPECT_EQ(readFile(name), expected);
 
-    ASSERT_TRUE(player_record::playerFileExists(name));
     PlayerFile loaded;
     ASSERT_TRUE(player_record::readPlayerRecord(loaded, name).done());
     EXPECT_EQ(loaded.record.playerName(), "Aleksandra Josefiina");
@@ -263,26 +262,51 @@ TEST_F(PlayerRecordTest, NameChecks) {
     }
 }
 
-TEST_F(PlayerRecordTest, PlayerFileExists) {
+// The one open a drill makes of a typed name: each outcome, what it binds and what it leaves.
+TEST_F(PlayerRecordTest, OpeningATypedNameGivesOneOutcome) {
+    using player_record::OpenStatus;
     std::filesystem::create_directory("kansio");
     ASSERT_EQ(::mkfifo("putki", 0600), 0);
     writeFile("Anna", recordBytes(7, "Anna"));
-    EXPECT_TRUE(player_record::playerFileExists("Anna"));
-    EXPECT_FALSE(player_record::playerFileExists(""));
-    EXPECT_FALSE(player_record::playerFileExists("Uusi"));
-    EXPECT_FALSE(player_record::playerFileExists("kansio"));
-    EXPECT_FALSE(player_record::playerFileExists("putki"));
-    EXPECT_FALSE(drill_test::exists("Uusi"));
+    std::filesystem::create_symlink("Anna", "linkki");
+    writeFile("sanat", Bytes(6233, 0));
+    writeFile("lyhyt", Bytes(22, 1));
+    const struct {
+        std::string name;
+        OpenStatus status;
+        int errorNumber;
+    } cases[] = {
+        {"Anna", OpenStatus::Loaded, 0},      {"Uusi", OpenStatus::Created, 0},
+        {"", OpenStatus::Refused, 0},         {"   ", OpenStatus::Refused, 0},
+        {"../Anna", OpenStatus::Refused, 0},  {"kansio", OpenStatus::Refused, 0},
+        {"putki", OpenStatus::Refused, 0},    {"linkki", OpenStatus::Refused, 0},
+        {"sanat", OpenStatus::NotARecord, 0}, {"lyhyt", OpenStatus::Failed, text::ErrorShortRead},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.name + "'");
+        PlayerFile file;
+        const player_record::OpenResult opened = player_record::openPlayerRecord(file, c.name);
+        EXPECT_EQ(opened.status, c.status);
+        EXPECT_EQ(opened.errorNumber(), c.errorNumber);
+        const bool bound = c.status == OpenStatus::Loaded || c.status == OpenStatus::Created;
+        EXPECT_EQ(file.fileName, bound ? c.name : "");
+    }
+    PlayerFile anna;
+    ASSERT_EQ(player_record::openPlayerRecord(anna, "Anna").status, OpenStatus::Loaded);
+    EXPECT_EQ(anna.excellentCount(), 7);
+    EXPECT_EQ(readFile("Uusi"), recordBytes(0, "Uusi"));
+    EXPECT_FALSE(drill_test::exists("   "));
+    EXPECT_EQ(readFile("lyhyt"), Bytes(22, 1));
+    EXPECT_EQ(readFile("sanat"), Bytes(6233, 0));
 }
 
 TEST_F(PlayerRecordTest, AFileShorterThanARecordFailsWithError100AndStaysAsItWas) {
     for (const Bytes& contents : {Bytes{}, Bytes(22, 0x01)}) {
         writeFile("Anna", contents);
-        ASSERT_TRUE(player_record::playerFileExists("Anna"));
         PlayerFile file;
         const FileResult result = player_record::readPlayerRecord(file, "Anna");
         EXPECT_TRUE(result.failed());
-        EXPECT_EQ(result.errorNumber, 100);
+        EXPECT_EQ(result.errorNumber(), 100);
         EXPECT_EQ(file.fileName, "") << "nothing is bound";
         EXPECT_EQ(readFile("Anna"), contents);
     }
@@ -298,7 +322,7 @@ TEST_F(PlayerRecordTest, ACreateThatCannotBeWrittenLeavesNoFileAndGivesError101)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         PlayerFile file;
         const FileResult result = player_record::createPlayerRecord(file, "Anna");
-        ::_exit(result.failed() ? result.errorNumber : 1);
+        ::_exit(result.failed() ? result.errorNumber() : 1);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
@@ -313,7 +337,7 @@ TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     std::filesystem::remove("Anna");
     const FileResult result = player_record::savePlayerRecord(file, noWait);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, text::ErrorFileNotFound);
+    EXPECT_EQ(result.errorNumber(), text::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
 }
 

@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "console/console.h"
-#include "text/cp437.h"
 #include "tests/wordguess/test_support.h"
+#include "text/cp437.h"
 
 using namespace text::cp437::literals;
 
@@ -286,7 +286,7 @@ TEST_F(VocabularyFile, AMergeThatRunsOutOfRoomCountsTheWordsLeftOut) {
     appendWord(second, "THIRD");
 
     EXPECT_EQ(saveVocabulary(first, 199).wordsLeftOut, 0);
-    const FileResult result = saveVocabulary(second, 199);
+    const SaveResult result = saveVocabulary(second, 199);
     ASSERT_TRUE(result.done());
     EXPECT_EQ(result.wordsLeftOut, 1);
     EXPECT_EQ(second.wordCount(), 200);
@@ -342,11 +342,11 @@ TEST_F(VocabularyFile, CreateNeverEmptiesWhatIsAlreadyThere) {
     std::filesystem::remove("sanat");
 
     std::filesystem::create_directory("sanat");
-    EXPECT_EQ(createVocabularyFile().errorNumber, text::ErrorAccessDenied);
+    EXPECT_EQ(createVocabularyFile().errorNumber(), text::ErrorAccessDenied);
     std::filesystem::remove("sanat");
 
     ASSERT_EQ(::mkfifo("sanat", 0600), 0);
-    EXPECT_EQ(createVocabularyFile().errorNumber, text::ErrorAccessDenied);
+    EXPECT_EQ(createVocabularyFile().errorNumber(), text::ErrorAccessDenied);
     EXPECT_TRUE(std::filesystem::is_fifo("sanat"));
 }
 
@@ -361,7 +361,7 @@ TEST_F(VocabularyFile, SaveFailsWithoutReplacingADirectoryOrFifo) {
     ASSERT_EQ(::mkfifo("sanat", 0600), 0);
     const FileResult result = saveVocabulary(vocabulary, 1);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, text::ErrorAccessDenied);
+    EXPECT_EQ(result.errorNumber(), text::ErrorAccessDenied);
     EXPECT_TRUE(std::filesystem::is_fifo("sanat"));
     EXPECT_FALSE(std::filesystem::exists(".sanat.tmp"));
 }
@@ -370,7 +370,7 @@ TEST_F(VocabularyFile, LoadOfAMissingFileFailsAsNotFound) {
     Vocabulary vocabulary = emptyVocabulary();
     const FileResult result = loadVocabulary(vocabulary);
     EXPECT_TRUE(result.failed());
-    EXPECT_EQ(result.errorNumber, text::ErrorFileNotFound);
+    EXPECT_EQ(result.errorNumber(), text::ErrorFileNotFound);
 }
 
 }  // namespace
