@@ -4,6 +4,7 @@
 #include <concepts>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -21,6 +22,12 @@ namespace console {
 struct Note {
     int frequencyHz;
     int durationMs;
+};
+
+// A tune of a program under the name its tests and tools know it by.
+struct NamedTune {
+    std::string_view name;
+    std::span<const Note> notes;
 };
 
 // Exit codes that are not run-time error numbers.
@@ -137,7 +144,7 @@ private:
     void finish(int exitCode) noexcept;
 
     struct State;
-    State* state_;
+    std::unique_ptr<State> state_;
 };
 
 // Ends the program with the run-time error of a failed step (a file operation's outcome),

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <array>
-#include <span>
-#include <string_view>
 
 #include "console/console.h"
 
@@ -16,13 +14,8 @@ inline constexpr std::array<console::Note, 3> AgainTune{{{300, 400}, {600, 200},
 inline constexpr std::array<console::Note, 6> FarewellTune{
     {{600, 200}, {800, 300}, {300, 400}, {600, 200}, {800, 300}, {300, 400}}};
 
-struct NamedTune {
-    std::string_view name;
-    std::span<const console::Note> notes;
-};
-
 // Every tune of the drills, for whatever must go through all of them.
-inline constexpr std::array<NamedTune, 4> Tunes{{
+inline constexpr std::array<console::NamedTune, 4> Tunes{{
     {"right", RightTune},
     {"wrong", WrongTune},
     {"again", AgainTune},

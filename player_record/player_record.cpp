@@ -13,6 +13,7 @@
 
 #include "fileio/fileio.h"
 #include "text/cp437.h"
+#include "text/fixed_decimals.h"
 
 namespace player_record {
 namespace {
@@ -182,17 +183,8 @@ std::optional<PlayerRecord> recordFromFileStart(std::span<const char> bytes) {
 }
 
 std::string balanceText(std::int16_t count) {
-    // count × 20 pennies is exact: the floating-point value never lies near a rounding edge,
-    // so whole pennies give the same two decimals.
-    const int pennies = count * 20;
-    const int magnitude = std::abs(pennies);
-    std::string text = pennies < 0 ? "-" : "";
-    text += std::to_string(magnitude / 100);
-    text += '.';
-    text += static_cast<char>('0' + magnitude % 100 / 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    if (text.size() < 4) text.insert(0, 4 - text.size(), ' ');
-    return text;
+    // The drills' own sum, count ÷ 10 × 2, in the console's form of a real.
+    return text::fixedTwoDecimals(count / 10.0 * 2);
 }
 
 std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(name); }

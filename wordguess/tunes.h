@@ -2,8 +2,6 @@
 #pragma once
 
 #include <array>
-#include <span>
-#include <string_view>
 
 #include "console/console.h"
 
@@ -14,13 +12,8 @@ inline constexpr std::array<console::Note, 1> TauntTune{{{200, 300}}};
 // A solved word and a give-up alike.
 inline constexpr std::array<console::Note, 2> WordEndTune{{{400, 400}, {800, 100}}};
 
-struct NamedTune {
-    std::string_view name;
-    std::span<const console::Note> notes;
-};
-
 // Every tune of the game, for whatever must go through all of them.
-inline constexpr std::array<NamedTune, 2> Tunes{{
+inline constexpr std::array<console::NamedTune, 2> Tunes{{
     {"taunt", TauntTune},
     {"wordEnd", WordEndTune},
 }};

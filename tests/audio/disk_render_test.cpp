@@ -172,10 +172,10 @@ void expectHeardLikeTheTune(const std::vector<std::int16_t>& samples,
 }
 
 class AudioDiskRenderTune : public AudioDiskRender,
-                            public testing::WithParamInterface<NamedTune> {};
+                            public testing::WithParamInterface<console::NamedTune> {};
 
 TEST_P(AudioDiskRenderTune, SoundsEachNoteAtItsFrequencyForItsDuration) {
-    const NamedTune& tune = GetParam();
+    const console::NamedTune& tune = GetParam();
     openSpeaker();
     ASSERT_NO_FATAL_FAILURE(waitForAudio());
     playTune(tune.notes);

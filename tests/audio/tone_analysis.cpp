@@ -99,15 +99,10 @@ std::vector<std::int16_t> readSamples(const std::filesystem::path& file) {
     return samples;
 }
 
-const std::vector<NamedTune>& programTunes() {
-    static const std::vector<NamedTune> tunes = [] {
-        std::vector<NamedTune> all;
-        for (const drill::NamedTune& tune : drill::Tunes) {
-            all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
-        }
-        for (const wordguess::NamedTune& tune : wordguess::Tunes) {
-            all.push_back({tune.name.data(), {tune.notes.begin(), tune.notes.end()}});
-        }
+const std::vector<console::NamedTune>& programTunes() {
+    static const std::vector<console::NamedTune> tunes = [] {
+        std::vector<console::NamedTune> all(drill::Tunes.begin(), drill::Tunes.end());
+        all.insert(all.end(), wordguess::Tunes.begin(), wordguess::Tunes.end());
         return all;
     }();
     return tunes;

@@ -26,13 +26,11 @@ std::vector<HeardNote> splitIntoNotes(std::span<const std::int16_t> samples, int
 std::vector<std::int16_t> readSamples(const std::filesystem::path& file);
 
 // The tunes of the programs, as they are written.
-struct NamedTune {
-    const char* name;
-    std::vector<console::Note> notes;
-};
-const std::vector<NamedTune>& programTunes();
-
-// Names a tune in test output.
-inline void PrintTo(const NamedTune& tune, std::ostream* out) { *out << tune.name; }
+const std::vector<console::NamedTune>& programTunes();
 
 }  // namespace audio_test
+
+namespace console {
+// Names a tune in test output.
+inline void PrintTo(const NamedTune& tune, std::ostream* out) { *out << tune.name; }
+}  // namespace console
