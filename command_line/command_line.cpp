@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <streambuf>
 
 namespace command_line {
 namespace {
@@ -188,14 +190,59 @@ private:
     ParseResult result_;
 };
 
-// Sends what is buffered for standard output; a full disk or a closed pipe behind it is a
-// failure the caller must hear of.
-int flushOutput(std::string_view program, int exitCode) {
-    errno = 0;
-    std::cout.flush();
-    if (std::cout) return exitCode;
+// Standard output as the tools and the help write it: buffered, and the reason of the first
+// write that failed kept, however early in the output it came, for the message at the end.
+class StandardOutput : public std::streambuf {
+public:
+    StandardOutput() { resetBuffer(); }
+    StandardOutput(const StandardOutput&) = delete;
+    StandardOutput& operator=(const StandardOutput&) = delete;
+
+    // The errno of the first write that failed, or 0.
+    int failure() const { return failure_; }
+
+protected:
+    int_type overflow(int_type character) override {
+        if (!drain()) return traits_type::eof();
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(character);
+            pbump(1);
+        }
+        return traits_type::not_eof(character);
+    }
+    int sync() override { return drain() ? 0 : -1; }
+
+private:
+    void resetBuffer() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+
+    bool drain() {
+        const char* next = pbase();
+        while (next < pptr()) {
+            const ssize_t put = ::write(STDOUT_FILENO, next, static_cast<std::size_t>(pptr() - next));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) {
+                if (failure_ == 0) failure_ = put < 0 ? errno : EIO;
+                resetBuffer();
+                return false;
+            }
+            next += put;
+        }
+        resetBuffer();
+        return failure_ == 0;
+    }
+
+    std::array<char, 4096> buffer_{};
+    int failure_ = 0;
+};
+
+// Sends what is buffered for standard output; a full disk or a closed output behind it is
+// a failure the caller must hear of, with its reason.
+int flushOutput(std::string_view program, std::ostream& out, const StandardOutput& output,
+                int exitCode) {
+    out.flush();
+    if (output.failure() == 0 && out) return exitCode;
     std::cerr << program << ": cannot write the output";
-    if (errno != 0) std::cerr << ": " << std::strerror(errno);
+    if (output.failure() != 0) std::cerr << ": " << std::strerror(output.failure());
     std::cerr << '\n';
     return ExitToolFailed;
 }
@@ -338,20 +385,23 @@ int run(const Program& program, int argc, const char* const* argv,
         return ExitUsage;
     }
     const Invocation& invocation = parsed.invocation;
+    StandardOutput output;
+    std::ostream out(&output);
     switch (invocation.action) {
         case Action::Help:
-            std::cout << helpText(program);
-            return flushOutput(program.name, 0);
+            out << helpText(program);
+            return flushOutput(program.name, out, output, 0);
         case Action::Version:
-            std::cout << versionText(program);
-            return flushOutput(program.name, 0);
+            out << versionText(program);
+            return flushOutput(program.name, out, output, 0);
         default:
             break;
     }
     if (!enterDirectories(program.name, invocation.values(DirectoryOption), std::cerr))
         return ExitUsage;
     if (invocation.action == Action::Tool) {
-        return flushOutput(program.name, invocation.tool->tool(invocation, std::cout, std::cerr));
+        return flushOutput(program.name, out, output,
+                           invocation.tool->tool(invocation, out, std::cerr));
     }
     return play(invocation);
 }

@@ -1,6 +1,7 @@
 // The shared POSIX file steps: descriptor, whole reads and writes, lock and safe saves.
 #include "fileio/fileio.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <ctime>
 #include <thread>
+#include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -98,17 +101,38 @@ std::uint64_t randomNumber() {
            (static_cast<std::uint64_t>(now.tv_sec) << 20) ^ ++count;
 }
 
+constexpr std::size_t TemporarySuffixDigits = 16;
+constexpr std::string_view TemporaryEnding = ".tmp";
+
+// What every temporary name of `name` starts with: a dot, the name's stem and a dot.
+std::string temporaryPrefix(std::string_view name) {
+    // Built by appending: g++ 12 at -O3 sees a false overlap in "." + string.
+    std::string prefix = ".";
+    prefix += name.substr(0, TemporaryNameStemLength);
+    prefix += '.';
+    return prefix;
+}
+
 std::string temporaryName(std::string_view name) {
-    std::array<char, 17> suffix{};
+    std::array<char, TemporarySuffixDigits + 1> suffix{};
     std::snprintf(suffix.data(), suffix.size(), "%016llx",
                   static_cast<unsigned long long>(randomNumber()));
-    // Built by appending: g++ 12 at -O3 sees a false overlap in "." + string.
-    std::string temporary = ".";
-    temporary += name.substr(0, TemporaryNameStemLength);
-    temporary += '.';
+    std::string temporary = temporaryPrefix(name);
     temporary += suffix.data();
-    temporary += ".tmp";
+    temporary += TemporaryEnding;
     return temporary;
+}
+
+// True for a name that temporaryName could have drawn for `prefix`.
+bool isTemporaryName(std::string_view candidate, std::string_view prefix) {
+    if (candidate.size() != prefix.size() + TemporarySuffixDigits + TemporaryEnding.size() ||
+        !candidate.starts_with(prefix) || !candidate.ends_with(TemporaryEnding)) {
+        return false;
+    }
+    const std::string_view digits = candidate.substr(prefix.size(), TemporarySuffixDigits);
+    return std::all_of(digits.begin(), digits.end(), [](char digit) {
+        return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
+    });
 }
 
 // A file of this save that has no name of its own yet, or a name only this save knows.
@@ -410,6 +434,33 @@ Status createComplete(int directory, std::string_view name, std::span<const char
         return errorOf(Step::Close, name, closeError);
     }
     return syncDirectory(directory, name);
+}
+
+int removeLeftoverTemporaries(int directory, std::string_view name) {
+    // The listing gets a descriptor of its own, so that the caller's one stays open.
+    const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return 0;
+    DIR* folder = ::fdopendir(listed);
+    if (folder == nullptr) {
+        ::close(listed);
+        return 0;
+    }
+    const std::string prefix = temporaryPrefix(name);
+    std::vector<std::string> leftovers;
+    while (const dirent* entry = ::readdir(folder)) {
+        if (isTemporaryName(entry->d_name, prefix)) leftovers.emplace_back(entry->d_name);
+    }
+    ::closedir(folder);
+    int removed = 0;
+    for (const std::string& leftover : leftovers) {
+        struct stat status{};
+        if (::fstatat(directory, leftover.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(status.st_mode)) {
+            continue;
+        }
+        if (::unlinkat(directory, leftover.c_str(), 0) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace fileio

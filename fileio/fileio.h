@@ -174,4 +174,11 @@ Status replaceByRename(int directory, std::string_view name, std::span<const cha
 Status createComplete(int directory, std::string_view name, std::span<const char> content,
                       mode_t mode = 0666);
 
+// Removes from `directory` the temporary files that saves of `name` left behind when they
+// were killed before their rename or link: regular files named as replaceByRename and
+// createComplete name theirs. The caller holds the lock under which every save of `name`
+// makes its temporary file, so that no save under way loses one. A file that cannot be
+// removed stays; the count removed is returned.
+int removeLeftoverTemporaries(int directory, std::string_view name);
+
 }  // namespace fileio

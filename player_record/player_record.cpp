@@ -106,13 +106,27 @@ FileResult readRecordFile(PlayerFile& file, const std::string& fileName) {
     return {};
 }
 
-FileResult createRecordFile(PlayerFile& file, std::string_view name, const std::string& fileName) {
+// The directory's exclusive lock, under which a record is created and the temporary files
+// of creates that were killed are removed; the word game's saves take the same lock. An
+// invalid descriptor when the folder cannot be opened or locked: the create then goes on
+// unlocked, as nothing but the leftovers' removal needs the lock.
+FileDescriptor lockDirectory(const std::function<void()>& betweenLockAttempts) {
+    auto directory = fileio::openDirectory(".");
+    if (!directory) return {};
+    if (!fileio::lockExclusive(directory->get(), ".", betweenLockAttempts)) return {};
+    return std::move(*directory);
+}
+
+FileResult createRecordFile(PlayerFile& file, std::string_view name, const std::string& fileName,
+                            const std::function<void()>& betweenLockAttempts) {
     PlayerRecord record;
     record.nameLength = static_cast<std::uint8_t>(std::min(name.size(), NameCapacity));
     std::copy_n(name.begin(), record.nameLength, record.nameBytes.begin());
 
     auto directory = fileio::openDirectory(".");
     if (!directory) return failed(Step::Create, fileName, directory.error().errnoValue);
+    const FileDescriptor locked = lockDirectory(betweenLockAttempts);
+    if (locked.valid()) fileio::removeLeftoverTemporaries(directory->get(), fileName);
     const auto bytes = encodeRecord(record);
     if (const fileio::Status created =
             fileio::createComplete(directory->get(), fileName, asChars(bytes));
@@ -187,6 +201,8 @@ std::string balanceText(std::int16_t count) {
     return text::fixedTwoDecimals(count / 10.0 * 2);
 }
 
+void waitForLock() { ::usleep(20'000); }
+
 std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(name); }
 
 NameCheck checkPlayerName(std::string_view name) {
@@ -222,7 +238,7 @@ OpenResult openPlayerRecord(PlayerFile& file, std::string_view name) {
         // is taken) the file itself when it is read again.
         if (!read.failed() || read.error->step != Step::Open) return loaded(read);
     }
-    const FileResult created = createRecordFile(file, name, fileName);
+    const FileResult created = createRecordFile(file, name, fileName, waitForLock);
     if (created.done()) return opened(OpenStatus::Created);
     if (created.failed()) return openFailed(created);
     // Taken: another drill of this child made the record a moment ago; that one is read.
@@ -233,11 +249,15 @@ FileResult readPlayerRecord(PlayerFile& file, std::string_view name) {
     return readRecordFile(file, recordFileName(name));
 }
 
-FileResult createPlayerRecord(PlayerFile& file, std::string_view name) {
-    return createRecordFile(file, name, recordFileName(name));
+FileResult createPlayerRecord(PlayerFile& file, std::string_view name,
+                              const std::function<void()>& betweenLockAttempts) {
+    return createRecordFile(file, name, recordFileName(name), betweenLockAttempts);
 }
 
 FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betweenLockAttempts) {
+    if (const FileDescriptor locked = lockDirectory(betweenLockAttempts); locked.valid()) {
+        fileio::removeLeftoverTemporaries(locked.get(), file.fileName);
+    }
     struct stat status {};
     auto opened = fileio::openRegularFile(AT_FDCWD, file.fileName, O_RDWR | NoLink, &status);
     if (!opened) {

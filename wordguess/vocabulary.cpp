@@ -255,14 +255,31 @@ void normaliseText(std::string& text) {
 
 bool vocabularyExists() { return openVocabulary(AT_FDCWD).ok(); }
 
-FileResult loadVocabulary(Vocabulary& vocabulary) {
-    auto file = openVocabulary(AT_FDCWD);
+namespace {
+
+FileResult loadFrom(fileio::Result<fileio::FileDescriptor> file, Vocabulary& vocabulary) {
     if (!file) return failed(file.error());
     Vocabulary record = emptyVocabulary();
     bool fromFile = false;
     if (auto ended = takeContent(readContent(*file), record, fromFile)) return *ended;
     vocabulary = record;
     return {};
+}
+
+}  // namespace
+
+FileResult loadVocabulary(Vocabulary& vocabulary) {
+    return loadFrom(openVocabulary(AT_FDCWD), vocabulary);
+}
+
+FileResult readVocabulary(Vocabulary& vocabulary) {
+    return loadFrom(fileio::openRegularFile(AT_FDCWD, VocabularyFileName, O_RDONLY), vocabulary);
+}
+
+bool vocabularyPresent() {
+    struct stat status{};
+    return ::fstatat(AT_FDCWD, VocabularyFileName, &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+           errno != ENOENT;
 }
 
 FileResult createVocabularyFile() {
@@ -302,6 +319,9 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary&, bool)>& change
     }
     if (!change(record, fromFile)) return {};
 
+    // Every save of the word list makes its temporary file under the directory's lock, so
+    // those of saves that were killed can go now.
+    fileio::removeLeftoverTemporaries(directory->get(), VocabularyFileName);
     const auto bytes = toBytes(record);
     fileio::Status saved;
     if (*current && mustWriteInPlace(directory->get(), (*current)->get())) {

@@ -119,6 +119,13 @@ bool vocabularyExists();
 // vocabulary unchanged.
 FileResult loadVocabulary(Vocabulary& vocabulary);
 
+// loadVocabulary for a reader that changes nothing: a file that may be read but not
+// written is read as well. A missing file gives Failed with ENOENT.
+FileResult readVocabulary(Vocabulary& vocabulary);
+
+// True when something named `sanat` is in the current directory, whatever may be done with it.
+bool vocabularyPresent();
+
 // Creates `sanat` as an empty file. Something already there is never emptied: a file
 // that vocabularyExists accepts is left as it is, anything else gives Failed.
 FileResult createVocabularyFile();

@@ -4,11 +4,13 @@
 
 #include "fileio/fileio.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <istream>
 #include <optional>
 #include <ostream>
+#include <utility>
 #include <streambuf>
 #include <string_view>
 #include <vector>
@@ -64,14 +66,25 @@ struct ListLine {
     bool cut() const { return word.size() > MaxWordLength; }
 };
 
-// Reads the next line (its LF, and a CR before it, are not part of it); nullopt at the end.
-std::optional<ListLine> readListLine(std::streambuf& input) {
+// Editors put these around words without anyone seeing them.
+bool isBlank(char32_t codePoint) { return codePoint == U' ' || codePoint == U'\t'; }
+
+// The byte-order mark some editors write at the start of a UTF-8 file.
+constexpr char32_t ByteOrderMark = 0xFEFF;
+
+// Reads the next line (its LF, and a CR before it, are not part of it), without the blanks
+// at either end; nullopt at the end. At the start of the input, a byte-order mark is skipped.
+std::optional<ListLine> readListLine(std::streambuf& input, bool startOfInput) {
     using Traits = std::streambuf::traits_type;
     ListLine line;
     text::Utf8Decoder decoder;
     bool any = false;
     bool pendingReturn = false;
-    auto take = [&](char32_t codePoint) {
+    bool first = startOfInput;
+    bool started = false;
+    // Blanks after the last other character: they belong to the word only if one follows.
+    std::u32string pendingBlanks;
+    auto store = [&](char32_t codePoint) {
         if (line.word.size() > MaxWordLength) return;
         const std::optional<char> byte = text::cp437::fromUnicode(codePoint);
         if (!byte) {
@@ -79,6 +92,17 @@ std::optional<ListLine> readListLine(std::streambuf& input) {
             return;
         }
         line.word += *byte;
+    };
+    auto take = [&](char32_t codePoint) {
+        if (std::exchange(first, false) && codePoint == ByteOrderMark) return;
+        if (isBlank(codePoint)) {
+            if (started) pendingBlanks += codePoint;
+            return;
+        }
+        started = true;
+        for (const char32_t blank : pendingBlanks) store(blank);
+        pendingBlanks.clear();
+        store(codePoint);
     };
     for (;;) {
         const Traits::int_type next = input.sbumpc();
@@ -135,16 +159,17 @@ std::optional<std::string> wordFromUtf8(std::string_view text) {
 }  // namespace
 
 int listWords(std::ostream& out, std::ostream& err) {
-    if (!vocabularyExists()) {
+    // Listing changes nothing, so a list that may be read but not written is listed too.
+    Vocabulary vocabulary = emptyVocabulary();
+    const FileResult loaded = readVocabulary(vocabulary);
+    if (loaded.failed() && loaded.error->errnoValue == ENOENT) {
         reportMissing(err);
         return 1;
     }
-    Vocabulary vocabulary = emptyVocabulary();
-    if (!reportFileResult(loadVocabulary(vocabulary), err)) return 1;
+    if (!reportFileResult(loaded, err)) return 1;
     for (int k = 1; k <= vocabulary.wordCount(); ++k) {
         out << utf8(vocabulary.slots[static_cast<std::size_t>(k)].word()) << '\n';
     }
-    out.flush();
     return 0;
 }
 
@@ -169,22 +194,32 @@ int addWordList(std::istream& lines, std::ostream& err) {
     };
 
     int lineNumber = 0;
+    int blankLines = 0;
+    int refused = 0;
     if (std::streambuf* input = lines.rdbuf()) {
-        while (const std::optional<ListLine> line = readListLine(*input)) {
+        while (const std::optional<ListLine> line = readListLine(*input, lineNumber == 0)) {
             ++lineNumber;
             if (line->malformed) {
                 err << Program << "line " << lineNumber << ": not valid UTF-8, skipped\n";
+                ++refused;
                 continue;
             }
             if (line->lacking) {
                 err << Program << "line " << lineNumber << ": " << shownCharacter(*line->lacking)
                     << " cannot be stored in the word file, skipped\n";
+                ++refused;
+                continue;
+            }
+            if (line->word.empty()) {
+                ++blankLines;
                 continue;
             }
             std::string word = line->word;
             normaliseText(word);
             if (line->cut()) {
                 word.resize(MaxWordLength);
+                // The cut may leave blanks at the new end; they are no part of the word.
+                while (word.back() == ' ' || word.back() == '\t') word.pop_back();
                 err << Program << "line " << lineNumber << ": cut to " << MaxWordLength
                     << " characters: " << utf8(word) << '\n';
             }
@@ -225,12 +260,18 @@ int addWordList(std::istream& lines, std::ostream& err) {
     err << Program << added << (added == 1 ? " word" : " words") << " added, " << alreadyThere
         << " already there";
     if (noRoom > 0) err << ", " << noRoom << " did not fit";
+    if (refused > 0) err << ", " << refused << (refused == 1 ? " line" : " lines") << " refused";
+    if (blankLines > 0) {
+        err << ", " << blankLines << (blankLines == 1 ? " blank line" : " blank lines")
+            << " skipped";
+    }
     err << '\n';
-    return 0;
+    return noRoom > 0 || refused > 0 ? 1 : 0;
 }
 
 int removeWords(std::span<const std::string> words, std::ostream& out, std::ostream& err) {
-    if (!vocabularyExists()) {
+    // A list that cannot be changed is not missing: the save below says why.
+    if (!vocabularyPresent()) {
         reportMissing(err);
         return 1;
     }
@@ -260,7 +301,6 @@ int removeWords(std::span<const std::string> words, std::ostream& out, std::ostr
             allThere = false;
         }
     }
-    out.flush();
     return allThere ? 0 : 1;
 }
 

@@ -109,7 +109,8 @@ TEST_F(WordToolsAtTheShell, AddTakesAFileOrStandardInputUnderTheRulesOfWordEntry
                                    {.input = "hevonen\n" + longLine + "\nlumiukko \xe2\x98\x83\n",
                                     .workingDirectory = {},
                                     .userId = {}});
-    EXPECT_EQ(fromInput.exitCode, 0) << fromInput.standardError;
+    // The refused line makes the status 1; the others are added all the same.
+    EXPECT_EQ(fromInput.exitCode, 1) << fromInput.standardError;
     EXPECT_EQ(sanatNow(),
               sanat({"KISSA", "KOIRA", "P\x99LL\x99", "HEVONEN", std::string(30, 'A')}));
     EXPECT_NE(fromInput.standardError.find("line 2: cut to 30 characters"), std::string::npos)

@@ -91,17 +91,19 @@ TEST_F(WordTools, AddFollowsTheRulesOfWordEntryAndReportsEachLine) {
         "huono \xFF rivi\n"                     // not UTF-8
         "hymy ☺\n"                              // a glyph of the control range
         "sarkain\there\n"
-        "\n"     // an empty word, as at the keyboard
+        "\n"     // a blank line, skipped
         "äiti";  // no line end at the end
-    EXPECT_EQ(add(list), 0);
+    // Refused lines make the exit status 1.
+    EXPECT_EQ(add(list), 1);
     EXPECT_EQ(err.str(),
               "wordguess: line 5: cut to 30 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZåÄÖA\n"
               "wordguess: line 6: not valid UTF-8, skipped\n"
               "wordguess: line 7: '☺' (U+263A) cannot be stored in the word file, skipped\n"
               "wordguess: line 8: U+0009 cannot be stored in the word file, skipped\n"
-              "wordguess: 5 words added, 2 already there\n");
+              "wordguess: 4 words added, 2 already there, 3 lines refused, 1 blank line "
+              "skipped\n");
     EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "LOPPU", "KOIRA", "PÖLLÖ"_cp,
-                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZåÄÖA"_cp, "", "ÄITI"_cp}));
+                                            "ABCDEFGHIJKLMNOPQRSTUVWXYZåÄÖA"_cp, "ÄITI"_cp}));
 
     // Again: everything is there now, and nothing is written.
     err.str("");
@@ -118,7 +120,7 @@ TEST_F(WordTools, AddStartsAMissingFileAndNamesTheLinesThatFindNoRoom) {
     writeFile("sanat", std::string(toBytes(full).data(), VocabularyRecordSize));
     err.str("");
     // A word already there is told apart from one without room even after the room is gone.
-    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\nw199\n"), 0);
+    EXPECT_EQ(add("yksi\nW5\nkaksi\nkolme\nw199\n"), 1);
     EXPECT_EQ(err.str(),
               "wordguess: line 3: no room for KAKSI, the word file holds 200 words\n"
               "wordguess: line 4: no room for KOLME, the word file holds 200 words\n"
