@@ -143,6 +143,10 @@ void runSets(console::Console& console, DrillState& state, const ProblemGenerato
     for (;;) {
         const int rightAnswers = runSet(console, state, generate);
         const bool stored = writeRating(console, state, rightAnswers);
+        if (state.log != nullptr) {
+            state.log->addSet(state.player.fileName, state.level, rightAnswers,
+                              [&console] { console.delayMs(20); });
+        }
         // It ends the rating text, or gives an empty line after a bank report.
         console.writeLine();
         if (!stored) console.writeLine(state.texts().saveRefused);

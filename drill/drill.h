@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,7 @@
 #include "drill/problem.h"
 #include "drill/texts.h"
 #include "player_record/player_record.h"
+#include "results_log/results_log.h"
 #include "text/language.h"
 
 namespace drill {
@@ -44,6 +46,10 @@ struct DrillState {
     const Edition* edition;
     Language language = Language::Finnish;
     player_record::PlayerFile player;
+    // The level chosen, where the edition has levels; it goes into the results log.
+    std::optional<int> level;
+    // Where each finished set is logged; none: no log is kept.
+    results_log::ResultsLog* log = nullptr;
     // The record's file was found replaced at a save: the child has been told, and nothing
     // more is written.
     bool recordLost = false;
@@ -68,8 +74,9 @@ void writeGreeting(console::Console& console, const DrillState& state);
 void drawBalanceBox(console::Console& console, const DrillState& state);
 
 // Runs sets of five with generate, the first at once and each next one while the answer to
-// the try-again question asks for it: each set, its rating and the question. An excellent set is stored as soon as it is rated, so
-// that a run cut short keeps it.
+// the try-again question asks for it: each set, its rating and the question. An excellent set
+// is stored as soon as it is rated, so that a run cut short keeps it; then every set goes into
+// the results log.
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate);
 
 // The farewell lines and tune, then whatever is not stored yet saved.

@@ -62,10 +62,8 @@ void chooseName(console::Console& console, drill::DrillState& state) {
     }
 }
 
-}  // namespace
-
-void runFinnishDrill(console::Console& console) {
-    drill::DrillState state(FinnishEdition);
+// The whole run, from the first screen to the saved record.
+void run(console::Console& console, drill::DrillState& state) {
     console.hideCursor();
     console.clearScreen(console::LightGrey, console::Black);
     console.writeLine();
@@ -80,6 +78,19 @@ void runFinnishDrill(console::Console& console) {
     drill::runSets(console, state,
                    [](console::Console& drawing) { return generateTwoOperandProblem(drawing); });
     drill::sayFarewell(console, state);
+}
+
+}  // namespace
+
+void runLoggedFinnishDrill(console::Console& console, results_log::ResultsLog& log) {
+    drill::DrillState state(FinnishEdition);
+    state.log = &log;
+    run(console, state);
+}
+
+void runFinnishDrill(console::Console& console) {
+    drill::DrillState state(FinnishEdition);
+    run(console, state);
 }
 
 }  // namespace mathdrill_fi

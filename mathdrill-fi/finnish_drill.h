@@ -4,11 +4,17 @@
 namespace console {
 class Console;
 }
+namespace results_log {
+class ResultsLog;
+}
 
 namespace mathdrill_fi {
 
 // Runs the whole Finnish drill on console: the name, sets of five two-operand problems until
-// the child answers E, the closing line and the saved record, shared with mathdrill.
+// the child answers E, the closing line and the saved record, shared with mathdrill. Each
+// finished set goes into log.
+void runLoggedFinnishDrill(console::Console& console, results_log::ResultsLog& log);
+// The same, keeping no results log.
 void runFinnishDrill(console::Console& console);
 
 }  // namespace mathdrill_fi

@@ -1,6 +1,5 @@
 // mathdrill-fi: the Finnish-only drill with operands 2 to 6.
 #include "command_line/command_line.h"
-#include "console/console.h"
 #include "drill/options.h"
 #include "mathdrill-fi/finnish_drill.h"
 
@@ -19,8 +18,6 @@ constexpr command_line::Program MathdrillFi{
 
 int main(int argc, char** argv) {
     return command_line::run(MathdrillFi, argc, argv, [](const Invocation& invocation) {
-        return console::runOnTerminal(
-            [](console::Console& console) { mathdrill_fi::runFinnishDrill(console); },
-            {.quiet = invocation.has(command_line::QuietOption)});
+        return drill::playWithLog(MathdrillFi.name, invocation, mathdrill_fi::runLoggedFinnishDrill);
     });
 }

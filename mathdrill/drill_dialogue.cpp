@@ -71,20 +71,32 @@ const LevelLimits& chooseLevel(console::Console& console, drill::DrillState& sta
     }
 }
 
-}  // namespace
-
-void runDrill(console::Console& console) {
-    drill::DrillState state(BilingualEdition);
+// The whole run, from the first screen to the saved record.
+void run(console::Console& console, drill::DrillState& state) {
     console.clearScreen();
     console.writeLine();
     console.setCursorShape(5, 7);
     console.writeLine("if you are english, then type E+Enter"_cp);
     chooseName(console, state);
     const LevelLimits& level = chooseLevel(console, state);
+    state.level = level.level;
     drill::runSets(console, state,
                    [&level](console::Console& drawing) { return generateProblem(drawing, level); });
     drill::sayFarewell(console, state);
     console.setCursorShape(5, 7);
+}
+
+}  // namespace
+
+void runLoggedDrill(console::Console& console, results_log::ResultsLog& log) {
+    drill::DrillState state(BilingualEdition);
+    state.log = &log;
+    run(console, state);
+}
+
+void runDrill(console::Console& console) {
+    drill::DrillState state(BilingualEdition);
+    run(console, state);
 }
 
 }  // namespace mathdrill

@@ -6,6 +6,9 @@
 namespace console {
 class Console;
 }
+namespace results_log {
+class ResultsLog;
+}
 
 namespace mathdrill {
 
@@ -14,6 +17,9 @@ using Language = text::Language;
 
 // Runs the whole drill on console: name and language, the level, sets of five problems until
 // the child stops, the farewell and the saved record. Files are those of the current directory.
+// Each finished set goes into log.
+void runLoggedDrill(console::Console& console, results_log::ResultsLog& log);
+// The same, keeping no results log.
 void runDrill(console::Console& console);
 
 }  // namespace mathdrill

@@ -1,6 +1,5 @@
 // mathdrill: the bilingual addition and subtraction drill.
 #include "command_line/command_line.h"
-#include "console/console.h"
 #include "drill/options.h"
 #include "mathdrill/drill_dialogue.h"
 
@@ -19,8 +18,6 @@ constexpr command_line::Program Mathdrill{
 
 int main(int argc, char** argv) {
     return command_line::run(Mathdrill, argc, argv, [](const Invocation& invocation) {
-        return console::runOnTerminal(
-            [](console::Console& console) { mathdrill::runDrill(console); },
-            {.quiet = invocation.has(command_line::QuietOption)});
+        return drill::playWithLog(Mathdrill.name, invocation, mathdrill::runLoggedDrill);
     });
 }

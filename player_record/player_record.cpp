@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "fileio/fileio.h"
+#include "results_log/results_log.h"
 #include "text/cp437.h"
 #include "text/fixed_decimals.h"
 
@@ -65,6 +66,7 @@ NameCheck checkNameText(std::string_view name, const std::string& fileName) {
     if (std::ranges::any_of(name, [](char c) { return c == '/' || text::cp437::isControlByte(c); }))
         return NameCheck::NotPlainName;
     if (static_cast<long>(fileName.size()) > nameLimit()) return NameCheck::TooLong;
+    if (results_log::isLogFileName(fileName)) return NameCheck::ResultsLog;
     return NameCheck::Usable;
 }
 

@@ -96,7 +96,8 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
         enterName(drill, program, "Anna");
         ASSERT_TRUE(drill_test::waitForProblem(drill));
         replacement.replace(directory);
-        const Snapshot replaced = directory.snapshot();
+        // The set is logged all the same; only the record's place is watched here.
+        const Snapshot replaced = without(directory.snapshot(), test_support::ResultsLogName);
         for (int problem = 1; problem <= 5; ++problem) answer(drill);
         waitFor(drill, SaveRefused);
         waitFor(drill, questionOf(program));
@@ -105,7 +106,7 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
         drill.type("e\r");
         EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
         EXPECT_EQ(drill.standardOutput(), "");
-        EXPECT_EQ(directory.snapshot(), replaced);
+        EXPECT_EQ(without(directory.snapshot(), test_support::ResultsLogName), replaced);
     }
 }
 
@@ -162,7 +163,7 @@ void kill(KilledRun& run) {
 // and what the screen showed before the kill is on disk.
 void expectOldOrNewerSound(const KilledRun& run, int index) {
     SCOPED_TRACE("run " + std::to_string(index));
-    const Snapshot after = run.directory->snapshot();
+    const Snapshot after = without(run.directory->snapshot(), test_support::ResultsLogName);
     const std::string screen = run.drill->screenText();
     const bool created = screen.find("SAAT ") != std::string::npos;
     const bool excellent = screen.find("on jo 1kappaletta!") != std::string::npos;

@@ -23,6 +23,7 @@ using test_support::programPath;
 using Directory = test_support::ScratchDirectory;
 using test_support::Entry;
 using test_support::Snapshot;
+using test_support::without;
 
 // Options that start a program in directory on an 80 × 25 pty.
 harness::Options in(const Directory& directory);

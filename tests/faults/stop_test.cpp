@@ -275,8 +275,11 @@ TEST_P(StopAtAPrompt, EndsAtOnceAndLeavesTheFilesAsTheyStood) {
     prompt.reach(session);
 
     const Snapshot atStop = directory.snapshot();
+    // A finished set is in the results log too; the records are what this test is about.
     Files written;
-    for (const auto& [name, entry] : atStop) written[name] = entry.content;
+    for (const auto& [name, entry] : without(atStop, test_support::ResultsLogName)) {
+        written[name] = entry.content;
+    }
     EXPECT_EQ(written, prompt.filesAtStop.value_or(prompt.files)) << "before the stop";
     const auto rows = screenRows(session);
     const auto cursor = session.cursor();

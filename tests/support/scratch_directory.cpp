@@ -54,6 +54,11 @@ std::string ScratchDirectory::read(std::string_view name) const { return readFil
 
 bool ScratchDirectory::has(std::string_view name) const { return exists(*this / name); }
 
+Snapshot without(Snapshot snapshot, std::string_view name) {
+    snapshot.erase(std::string(name));
+    return snapshot;
+}
+
 Snapshot ScratchDirectory::snapshot() const {
     Snapshot snapshot;
     for (const auto& item : fs::recursive_directory_iterator(path_)) {

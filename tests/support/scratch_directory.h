@@ -47,6 +47,12 @@ private:
     std::string previous_;  // the working directory before Current::Enter; "" otherwise
 };
 
+// The snapshot without the entry `name`: for tests of the records that a drill's results
+// log, written beside them, does not concern.
+Snapshot without(Snapshot snapshot, std::string_view name);
+// The drills' results log beside the records.
+inline constexpr std::string_view ResultsLogName = "tulokset.csv";
+
 // The whole file; "" for one that is missing or cannot be read.
 std::string readFile(const std::string& path);
 // Throws std::runtime_error when the file cannot be written.
