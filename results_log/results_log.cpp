@@ -204,16 +204,19 @@ std::optional<Entry> parseLine(std::string_view line) {
 }
 
 AppendResult appendLine(std::string_view line, const std::function<void()>& betweenLockAttempts) {
+    // A symbolic link or a directory in the log's place is some other thing.
+    const auto isOtherThing = [] { return errno == ELOOP || errno == EISDIR; };
     FileDescriptor log(::open(logName().c_str(), LogOpenFlags));
     if (!log.valid() && errno == ENOENT) {
         log = FileDescriptor(::open(logName().c_str(), LogOpenFlags | O_CREAT | O_EXCL, 0666));
         // Another drill made it a moment ago.
-        if (!log.valid() && errno == EEXIST) log = FileDescriptor(::open(logName().c_str(), LogOpenFlags));
-        if (!log.valid() && errno != ELOOP) return failedWith(errorOf(Step::Create));
+        if (!log.valid() && errno == EEXIST) {
+            log = FileDescriptor(::open(logName().c_str(), LogOpenFlags));
+        }
+        if (!log.valid() && !isOtherThing()) return failedWith(errorOf(Step::Create));
     }
     if (!log.valid()) {
-        // A symbolic link in the log's place leads to some other file.
-        if (errno == ELOOP) return foreign();
+        if (isOtherThing()) return foreign();
         return failedWith(errorOf(Step::Open));
     }
     struct stat status{};

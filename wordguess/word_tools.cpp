@@ -48,10 +48,19 @@ void reportMissing(std::ostream& err) {
 
 // A character as a person can tell it apart: the character itself and its code point,
 // or only the code point for one that shows nothing.
+// Control characters, and the format characters that take no room on a screen: the soft
+// hyphen, the zero-width ones, the direction marks, the byte-order mark.
+bool showsNothing(char32_t codePoint) {
+    return codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0) || codePoint == 0xAD ||
+           (codePoint >= 0x200B && codePoint <= 0x200F) ||
+           (codePoint >= 0x2028 && codePoint <= 0x202E) ||
+           (codePoint >= 0x2060 && codePoint <= 0x206F) || codePoint == 0xFEFF;
+}
+
 std::string shownCharacter(char32_t codePoint) {
     std::array<char, 16> number{};
     std::snprintf(number.data(), number.size(), "U+%04X", static_cast<unsigned>(codePoint));
-    if (codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0)) return number.data();
+    if (showsNothing(codePoint)) return number.data();
     std::string shown = "'";
     text::appendUtf8(shown, codePoint);  // out of the decoder, so a valid code point
     return shown + "' (" + number.data() + ")";

@@ -177,6 +177,97 @@ TEST_F(WordToolsAtTheShell, ListedWordsAddBackToTheSameList) {
     EXPECT_EQ(sanatNow(), words);
 }
 
+TEST_F(WordToolsAtTheShell, AddExitsWithOneWhenALineWasRefusedOrFoundNoRoom) {
+    struct Case {
+        std::string what;
+        std::string input;
+        int exitCode;
+        std::string summary;  // the last line of the report
+    };
+    std::string manyWords;
+    for (int k = 1; k <= 200; ++k) manyWords += "w" + std::to_string(k) + "\n";
+    const std::vector<Case> cases = {
+        {"added", "koira\n", 0, "1 word added, 0 already there"},
+        {"already there", "kissa\n", 0, "0 words added, 1 already there"},
+        {"blank", "\n \n", 0, "0 words added, 0 already there, 2 blank lines skipped"},
+        {"cut", std::string(31, 'x') + "\n", 0, "1 word added, 0 already there"},
+        {"not UTF-8", "koira\n\xFF\n", 1, "1 word added, 0 already there, 1 line refused"},
+        {"a character the file lacks", "\xE2\x98\x83\n", 1,
+         "0 words added, 0 already there, 1 line refused"},
+        {"no room", manyWords, 1, "199 words added, 0 already there, 1 did not fit"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        writeBytes(folder / "sanat", sanat({"KISSA"}));
+        const auto run = runTool("wordguess", {"--add", "-"}, inFolder(testCase.input));
+        EXPECT_EQ(run.exitCode, testCase.exitCode) << run.standardError;
+        EXPECT_TRUE(run.standardError.ends_with("wordguess: " + testCase.summary + "\n"))
+            << run.standardError;
+    }
+}
+
+TEST_F(WordToolsAtTheShell, AListThatMayBeReadButNotWrittenIsListedAndNotChanged) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the program as another user";
+    const std::string words = sanat({"KISSA", "KOIRA"});
+    writeBytes(folder / "sanat", words);
+    std::filesystem::permissions(folder / "sanat", std::filesystem::perms(0644));
+    const ToolOptions asNobody{.input = "hevonen\n", .workingDirectory = folder.path(),
+                               .userId = 65534};
+    const auto listed = runTool("wordguess", {"--list"}, asNobody);
+    EXPECT_EQ(listed.exitCode, 0) << listed.standardError;
+    EXPECT_EQ(listed.standardOutput, "KISSA\nKOIRA\n");
+    EXPECT_EQ(listed.standardError, "");
+
+    const std::string refused =
+        "wordguess: cannot open 'sanat' in " + folder.path() + ": Permission denied\n";
+    const auto removed = runTool("wordguess", {"--remove", "kissa"}, asNobody);
+    EXPECT_EQ(removed.exitCode, 1);
+    EXPECT_EQ(removed.standardOutput, "");
+    EXPECT_EQ(removed.standardError, refused);
+    const auto added = runTool("wordguess", {"--add", "-"}, asNobody);
+    EXPECT_EQ(added.exitCode, 1);
+    EXPECT_EQ(added.standardError, refused);
+    EXPECT_EQ(sanatNow(), words);
+}
+
+TEST(ToolOutput, AListThatCannotBeWrittenOutSaysWhy) {
+    ScratchFolder folder;
+    // More than fills a buffer, so that the first failed write comes before the end.
+    std::vector<std::string> names;
+    for (int k = 1; k <= 200; ++k) names.push_back("W" + std::to_string(k));
+    std::string words(31, '\0');
+    for (const std::string& name : names) {
+        std::string slot(31, ' ');
+        slot[0] = static_cast<char>(name.size());
+        slot.replace(1, name.size(), name);
+        words += slot;
+    }
+    words += std::string("\xC8\x00", 2);
+    writeBytes(folder / "sanat", words);
+    for (int k = 1; k <= 300; ++k) {
+        const std::string name = "Lapsi" + std::to_string(k);
+        writeBytes(folder / name, record(k, name));
+    }
+    struct Case {
+        std::string redirection;
+        std::string reason;
+    };
+    for (const Case& output : {Case{"> /dev/full", "No space left on device"},
+                               Case{">&-", "Bad file descriptor"}}) {
+        for (const std::string program : {"wordguess", "mathdrill", "mathdrill-fi"}) {
+            SCOPED_TRACE(program + " " + output.redirection);
+            const auto run = harness::runWithoutTerminal(
+                "/bin/sh",
+                {"-c", "exec \"$0\" -C \"$1\" --list " + output.redirection,
+                 test_support::programPath(program), folder.path()},
+                {.input = {}, .workingDirectory = {}, .environment = {}, .userId = {},
+                 .groupId = {}, .timeout = std::chrono::seconds(20)});
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_EQ(run.standardError, program + ": cannot write the output: " + output.reason + "\n");
+        }
+    }
+}
+
 TEST(RecordList, ShowsTheChildrenAndSkipsWhatIsNotARecord) {
     ScratchFolder folder;
     writeBytes(folder / "Anna", record(7, "Anna"));

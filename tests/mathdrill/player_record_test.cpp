@@ -2,6 +2,8 @@
 #include "player_record/player_record.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -339,6 +341,46 @@ TEST_F(PlayerRecordTest, ASaveWhoseFileIsGoneReportsTheFailedOpen) {
     EXPECT_TRUE(result.failed());
     EXPECT_EQ(result.errorNumber(), text::ErrorFileNotFound);
     EXPECT_FALSE(drill_test::exists("Anna")) << "the save never creates a file";
+}
+
+TEST_F(PlayerRecordTest, CreateAndSaveRemoveWhatKilledCreatesLeftUnderTheFoldersLock) {
+    const std::string leftover = ".Anna.0123456789abcdef.tmp";
+    const std::vector<std::string> others = {".Anna.0123456789abcdef.tmp.x", ".Anna.tmp",
+                                             ".Annabel.0123456789abcdef.tmp",
+                                             ".sanat.0123456789abcdef.tmp"};
+    for (const std::string& name : others) writeFile(name, {1, 2, 3});
+    const Bytes leftoverBytes = recordBytes(0, "Anna");
+
+    // Another save holds the folder's lock: its temporary file must stay until it lets go.
+    const int folder = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    const auto waitWhileHeld = [&](int& waits) {
+        return [&] {
+            ++waits;
+            EXPECT_TRUE(drill_test::exists(leftover)) << "removed while another save held the lock";
+            ASSERT_EQ(::flock(folder, LOCK_UN), 0);
+        };
+    };
+
+    writeFile(leftover, leftoverBytes);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    int createWaits = 0;
+    PlayerFile file;
+    EXPECT_TRUE(player_record::createPlayerRecord(file, "Anna", waitWhileHeld(createWaits)).done());
+    EXPECT_EQ(createWaits, 1);
+    EXPECT_FALSE(drill_test::exists(leftover));
+
+    writeFile(leftover, leftoverBytes);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0);
+    int saveWaits = 0;
+    file.addExcellentResult();
+    EXPECT_TRUE(player_record::savePlayerRecord(file, waitWhileHeld(saveWaits)).done());
+    EXPECT_EQ(saveWaits, 1);
+    EXPECT_FALSE(drill_test::exists(leftover));
+    ::close(folder);
+
+    EXPECT_EQ(readFile("Anna"), recordBytes(1, "Anna"));
+    for (const std::string& name : others) EXPECT_EQ(readFile(name), (Bytes{1, 2, 3})) << name;
 }
 
 TEST_F(PlayerRecordTest, TheListShowsTheRecordsOfTheFolderInAlignedColumns) {

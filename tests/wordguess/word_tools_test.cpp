@@ -139,6 +139,60 @@ TEST_F(WordTools, AddTakesAHugeLineInLittleMemory) {
     EXPECT_EQ(readFile("sanat"), sanatFile({std::string(30, 'A'), "B"}));
 }
 
+TEST_F(WordTools, AddSkipsTheByteOrderMarkBlankLinesAndTheBlanksAroundWords) {
+    const std::string list =
+        "\xEF\xBB\xBF"  // the mark an editor writes for "UTF-8 with BOM"
+        "  lumi \r\n"
+        "\n"
+        " \t \r\n"
+        "\tkuu\t\n"
+        "iso  lumi\n"                           // blanks inside a word stay
+        "abcdefghijklmnopqrstuvwxyzåäö  xyz\n"  // cut to 30, and the cut's blank goes
+        "\xEF\xBB\xBFkuu\n"                     // a mark after the start is a character
+        "\n";                                  // the blank last line of many editors
+    EXPECT_EQ(add(list), 1);
+    EXPECT_EQ(err.str(),
+              "wordguess: line 6: cut to 30 characters: ABCDEFGHIJKLMNOPQRSTUVWXYZåÄÖ\n"
+              "wordguess: line 7: U+FEFF cannot be stored in the word file, skipped\n"
+              "wordguess: 4 words added, 0 already there, 1 line refused, 3 blank lines "
+              "skipped\n");
+    // Slot 0, four words, 196 blank slots, the count: written out byte for byte.
+    std::string expected(31, '\0');
+    expected += "\x04LUMI" + std::string(26, ' ');
+    expected += "\x03KUU" + std::string(27, ' ');
+    expected += "\x09ISO  LUMI" + std::string(21, ' ');
+    expected += "\x1D" "ABCDEFGHIJKLMNOPQRSTUVWXYZ\x86\x8E\x99" + std::string(1, ' ');
+    for (int slot = 5; slot <= 200; ++slot) expected += "\x1E" + std::string(30, ' ');
+    expected += std::string("\x04\x00", 2);
+    EXPECT_EQ(readFile("sanat"), expected);
+
+    // The same words with blanks around them are the same words.
+    err.str("");
+    EXPECT_EQ(add("\xEF\xBB\xBF lumi\n kuu \n\n"), 0);
+    EXPECT_EQ(err.str(), "wordguess: 0 words added, 2 already there, 1 blank line skipped\n");
+    EXPECT_EQ(readFile("sanat"), expected);
+}
+
+TEST_F(WordTools, ASaveRemovesWhatKilledSavesOfTheListLeftAndNothingElse) {
+    writeFile("sanat", sanatFile({"KISSA"}));
+    const std::vector<std::string> leftovers = {".sanat.0123456789abcdef.tmp",
+                                                ".sanat.fedcba9876543210.tmp"};
+    // Names that only look alike, and another file's temporary file.
+    const std::vector<std::string> others = {
+        ".sanat.0123456789ABCDEF.tmp", ".sanat.0123456789abcde.tmp", ".sanat.tmp",
+        ".sanat.0123456789abcdef.tmp.old", ".sanatx.0123456789abcdef.tmp",
+        ".Anna.0123456789abcdef.tmp", "sanat.0123456789abcdef.tmp"};
+    for (const std::string& name : leftovers) writeFile(name, "old save");
+    for (const std::string& name : others) writeFile(name, name);
+    std::filesystem::create_directory(".sanat.00000000000000ff.tmp");
+
+    EXPECT_EQ(add("koira\n"), 0);
+    for (const std::string& name : leftovers) EXPECT_FALSE(std::filesystem::exists(name)) << name;
+    for (const std::string& name : others) EXPECT_EQ(readFile(name), name);
+    EXPECT_TRUE(std::filesystem::is_directory(".sanat.00000000000000ff.tmp"));
+    EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA", "KOIRA"}));
+}
+
 TEST_F(WordTools, RemoveClosesTheGapAndReportsWordsThatAreNotThere) {
     // Bytes behind the words that stay keep what they were; freed slots become blank.
     std::string file = sanatFile({"KISSA", "PÖLLÖ"_cp, "KOIRA", "LOPPU"});
