@@ -162,6 +162,12 @@ TEST_F(FullFileSystem, ARecordIsStillSavedOverItsOwnBytes) {
     EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     EXPECT_EQ(drill.standardOutput(), "");
     EXPECT_EQ(directory.read("Anna"), playerRecord(5, "Anna"));
+    // Only the results log's line is missing, and said so once at the end.
+    EXPECT_EQ(drill.standardError(),
+              "mathdrill-fi: 1 result was not added to the results log: cannot write "
+              "'tulokset.csv' in " +
+                  directory.path() + ": No space left on device\n");
+    EXPECT_EQ(directory.read("tulokset.csv"), "");
 }
 
 // Tests run as root, for whom no permission bit holds: the programs run as nobody, in a
@@ -199,6 +205,22 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     expectRuntimeError(drill, 5,
                        recordFailure(directory, "mathdrill", "create", "Permission denied"));
     EXPECT_EQ(directory.snapshot(), before);
+}
+
+TEST_F(ReadOnlyDirectory, AWritableRecordIsSavedAndOnlyTheLogLineIsMissing) {
+    directory.write("Anna", playerRecord(4, "Anna"));
+    ::chmod((directory / "Anna").c_str(), 0666);
+    PtySession drill(programPath("mathdrill-fi"), options());
+    finishFinnishDrillWithAnExcellentSet(drill);
+    EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+    EXPECT_EQ(drill.standardOutput(), "");
+    EXPECT_EQ(drill.standardError(),
+              "mathdrill-fi: 1 result was not added to the results log: cannot create "
+              "'tulokset.csv' in " +
+                  directory.path() + ": Permission denied\n");
+    Snapshot expected;
+    expected["Anna"] = {Entry::Kind::File, playerRecord(5, "Anna"), 0666};
+    EXPECT_EQ(directory.snapshot(), expected);
 }
 
 TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {

@@ -1,0 +1,267 @@
+// The results log end to end: drills finishing sets at once, kills in the middle of an
+// append, the names a child may not take or that a spreadsheet would run, a foreign log.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <random>
+#include <regex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "results_log/results_log.h"
+#include "tests/faults/fault_support.h"
+#include "tests/mathdrill/pty_child.h"
+
+namespace faults {
+namespace {
+
+using harness::PtySession;
+
+const std::string FirstLine = "time,program,name,level,right\r\n";
+constexpr std::string_view Refusal = "tällä nimellä ei voi pelata, keksi toinen nimi!";
+
+std::string_view questionOf(const std::string& program) {
+    return program == "mathdrill" ? "yritätkö uudestaan? K/E ?" : "VIELÄKÖ JATKAT? K/E ?";
+}
+
+// The lines after the first, each without its time; the log must hold whole lines only.
+std::vector<std::string> linesWithoutTime(const std::string& log) {
+    EXPECT_TRUE(log.starts_with(FirstLine)) << log;
+    EXPECT_TRUE(log.ends_with("\r\n")) << log;
+    static const std::regex Time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d,)");
+    std::vector<std::string> lines;
+    for (std::size_t at = FirstLine.size(); at < log.size();) {
+        const std::size_t end = log.find("\r\n", at);
+        if (end == std::string::npos) break;
+        const std::string line = log.substr(at, end - at);
+        at = end + 2;
+        const std::string time = line.substr(0, 26);
+        EXPECT_TRUE(std::regex_match(time, Time)) << line;
+        lines.push_back(line.substr(std::min<std::size_t>(26, line.size())));
+    }
+    return lines;
+}
+
+// Name, level for mathdrill, then sets of answers right or wrong; "e" after the last.
+void playSets(PtySession& drill, const std::string& program, std::string_view name,
+              const std::vector<int>& rightPerSet) {
+    waitFor(drill, "anna NIMESI");
+    drill.type(std::string(name) + "\r");
+    if (program == "mathdrill") {
+        waitFor(drill, "ja paina \"enter\"");
+        drill.type("2\r");
+    }
+    for (std::size_t set = 0; set < rightPerSet.size(); ++set) {
+        for (int problem = 1; problem <= 5; ++problem) answer(drill, problem <= rightPerSet[set]);
+        waitUntil(
+            drill,
+            [&] { return countOnScreen(drill, questionOf(program)) >= 1; },
+            "the question after the set");
+        drill.type(set + 1 < rightPerSet.size() ? "k\r" : "e\r");
+        if (set + 1 < rightPerSet.size()) {
+            ASSERT_TRUE(drill_test::waitForProblem(drill));
+        }
+    }
+}
+
+TEST(ResultsLog, TwoDrillsFinishingSetsAtOnceEachAddTheirWholeLines) {
+    Directory directory;
+    PtySession anna(programPath("mathdrill"), in(directory));
+    PtySession bertta(programPath("mathdrill-fi"), in(directory));
+    waitFor(anna, "anna NIMESI");
+    waitFor(bertta, "anna NIMESI");
+    anna.type("Anna\r");
+    waitFor(anna, "ja paina \"enter\"");
+    anna.type("2\r");
+    bertta.type("Bertta\r");
+    const std::vector<std::pair<int, int>> sets = {{5, 4}, {3, 0}};
+    for (std::size_t set = 0; set < sets.size(); ++set) {
+        // Answer by answer in step, so that both rate their sets at the same moment.
+        for (int problem = 1; problem <= 5; ++problem) {
+            answer(anna, problem <= sets[set].first);
+            answer(bertta, problem <= sets[set].second);
+        }
+        waitFor(anna, questionOf("mathdrill"));
+        waitFor(bertta, questionOf("mathdrill-fi"));
+        const std::string next = set + 1 < sets.size() ? "k\r" : "e\r";
+        anna.type(next);
+        bertta.type(next);
+        if (set + 1 < sets.size()) {
+            ASSERT_TRUE(drill_test::waitForProblem(anna));
+            ASSERT_TRUE(drill_test::waitForProblem(bertta));
+        }
+    }
+    for (PtySession* drill : {&anna, &bertta}) {
+        EXPECT_EQ(drill->waitExit(), 0) << drill->standardError();
+        EXPECT_EQ(drill->standardError(), "");
+    }
+    std::vector<std::string> lines = linesWithoutTime(directory.read("tulokset.csv"));
+    std::vector<std::string> annas;
+    std::vector<std::string> berttas;
+    for (const std::string& line : lines) {
+        (line.starts_with("mathdrill,") ? annas : berttas).push_back(line);
+    }
+    EXPECT_EQ(annas, (std::vector<std::string>{"mathdrill,Anna,2,5", "mathdrill,Anna,2,3"}));
+    EXPECT_EQ(berttas,
+              (std::vector<std::string>{"mathdrill-fi,Bertta,,4", "mathdrill-fi,Bertta,,0"}));
+    // The records are as they always were.
+    EXPECT_EQ(directory.read("Anna"), playerRecord(1, "Anna"));
+    EXPECT_EQ(directory.read("Bertta"), playerRecord(1, "Bertta"));
+}
+
+// A copy of the appender, killed some time after it started; what it said it had added.
+struct Appender {
+    pid_t pid = -1;
+    int output = -1;
+    std::string said;  // read so far
+};
+
+Appender startAppender(const std::string& directory, long first) {
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0) throw std::runtime_error("no pipe");
+    const std::string number = std::to_string(first);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        if (::chdir(directory.c_str()) != 0) ::_exit(127);
+        ::execl(LOG_APPENDER_PATH, LOG_APPENDER_PATH, number.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    return {pid, pipeEnds[0], {}};
+}
+
+// Waits until the appender has added its first line, so that the kill meets it at work
+// however slowly the program starts (a sanitizer build, a loaded machine).
+void waitUntilAppending(Appender& appender) {
+    pollfd ready{appender.output, POLLIN, 0};
+    while (appender.said.find('\n') == std::string::npos) {
+        ASSERT_GT(::poll(&ready, 1, 10'000), 0) << "the appender added nothing";
+        char buffer[256];
+        const ssize_t got = ::read(appender.output, buffer, sizeof buffer);
+        ASSERT_GT(got, 0) << "the appender ended";
+        appender.said.append(buffer, static_cast<std::size_t>(got));
+    }
+}
+
+std::vector<long> killAndCollect(Appender& appender) {
+    ::kill(appender.pid, SIGKILL);
+    int status = 0;
+    ::waitpid(appender.pid, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    std::string& said = appender.said;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(appender.output, buffer, sizeof buffer)) > 0;) {
+        said.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(appender.output);
+    std::vector<long> numbers;
+    // Only whole lines: the kill may cut the last one.
+    for (std::size_t at = 0, end; (end = said.find('\n', at)) != std::string::npos; at = end + 1) {
+        numbers.push_back(std::stol(said.substr(at, end - at)));
+    }
+    return numbers;
+}
+
+TEST(ResultsLog, KillsDuringTheAppendLeaveNoHalfLineAndLoseNoReportedSet) {
+    constexpr int Kills = 200;
+    Directory directory;
+    std::mt19937 random(20261225);
+    std::uniform_int_distribution<int> delay(0, 4000);
+    std::set<long> reported;
+    int halfLines = 0;
+    for (int run = 0; run < Kills / 2; ++run) {
+        // Two at once, killed at moments of their own, while the other may hold the lock.
+        Appender first = startAppender(directory.path(), 1'000'000L * (2 * run + 1));
+        Appender second = startAppender(directory.path(), 1'000'000L * (2 * run + 2));
+        waitUntilAppending(first);
+        waitUntilAppending(second);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        for (const long number : killAndCollect(first)) reported.insert(number);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        for (const long number : killAndCollect(second)) reported.insert(number);
+        const std::string log = directory.read("tulokset.csv");
+        if (!log.empty() && !log.ends_with("\r\n")) ++halfLines;
+    }
+    EXPECT_EQ(halfLines, 0);
+
+    const std::string log = directory.read("tulokset.csv");
+    ASSERT_TRUE(log.starts_with(FirstLine));
+    std::multiset<std::string> names;
+    int unreadable = 0;
+    for (std::size_t at = FirstLine.size(); at < log.size();) {
+        const std::size_t end = log.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos) << "a line without its end";
+        const auto entry = results_log::parseLine(log.substr(at, end - at));
+        if (entry) {
+            names.insert(entry->name);
+        } else {
+            ++unreadable;
+        }
+        at = end + 2;
+    }
+    EXPECT_EQ(unreadable, 0);
+    EXPECT_GT(reported.size(), 0u) << "no append finished before its kill";
+    for (const long number : reported) {
+        EXPECT_EQ(names.count("Lapsi" + std::to_string(number)), 1u) << number;
+    }
+    // A line is in the log once, and none is there that no appender began.
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+}
+
+TEST(ResultsLog, TheLogsNameIsRefusedAtTheNamePrompt) {
+    for (const std::string program : {"mathdrill", "mathdrill-fi"}) {
+        SCOPED_TRACE(program);
+        Directory directory;
+        PtySession drill(programPath(program), in(directory));
+        for (const char* name : {"tulokset.csv", "TULOKSET.CSV"}) {
+            waitFor(drill, "anna NIMESI");
+            drill.type(std::string(name) + "\r");
+            waitFor(drill, Refusal);
+        }
+        playSets(drill, program, "Anna", {5});
+        EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+        Snapshot snapshot = directory.snapshot();
+        ASSERT_EQ(snapshot.size(), 2u) << snapshot;
+        EXPECT_EQ(snapshot["Anna"].content, playerRecord(1, "Anna"));
+        EXPECT_EQ(linesWithoutTime(snapshot["tulokset.csv"].content),
+                  std::vector<std::string>{program == "mathdrill" ? "mathdrill,Anna,2,5"
+                                                                  : "mathdrill-fi,Anna,,5"});
+    }
+}
+
+TEST(ResultsLog, AFormulaNameStaysTextInTheLog) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill-fi"), in(directory));
+    playSets(drill, "mathdrill-fi", "=1+1", {5});
+    EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+    EXPECT_EQ(directory.read("=1+1"), playerRecord(1, "=1+1"));
+    EXPECT_EQ(linesWithoutTime(directory.read("tulokset.csv")),
+              std::vector<std::string>{"mathdrill-fi,'=1+1,,5"});
+}
+
+TEST(ResultsLog, AForeignLogIsLeftAloneAndSaidOnceAtTheEnd) {
+    Directory directory;
+    const std::string foreign = "name,score\r\nAnna,5\r\n";
+    directory.write("tulokset.csv", foreign);
+    PtySession drill(programPath("mathdrill"), in(directory));
+    playSets(drill, "mathdrill", "Anna", {5, 4});
+    EXPECT_EQ(drill.waitExit(), 0);
+    EXPECT_EQ(drill.standardOutput(), "");
+    EXPECT_EQ(drill.standardError(), "mathdrill: 'tulokset.csv' in " + directory.path() +
+                                         " is not a results log; it was left as it is, and no "
+                                         "result was added to it\n");
+    EXPECT_EQ(directory.read("tulokset.csv"), foreign);
+    EXPECT_EQ(directory.read("Anna"), playerRecord(2, "Anna"));
+}
+
+}  // namespace
+}  // namespace faults
