@@ -1,5 +1,8 @@
-// The command line both drills share: their options and the tool on their records.
+// The command line both drills share: their options, the tools on their records and their
+// results log, and the game with its log.
 #pragma once
+
+#include <errno.h>
 
 #include <iostream>
 #include <ostream>
@@ -13,14 +16,66 @@
 
 namespace drill {
 
+// --since and --csv change what --report prints.
+inline constexpr command_line::Option SinceOption{
+    .longName = "since",
+    .valueName = "DATE",
+    .needs = "a date (YYYY-MM-DD)",
+    .help = "with --report: only sets from DATE (YYYY-MM-DD) on"};
+inline constexpr command_line::Option CsvOption{
+    .longName = "csv", .help = "with --report: the table as CSV, for a spreadsheet"};
+inline constexpr std::string_view ReportName = "report";
+
+// True, with the reason said on err, when --since or --csv is given without --report.
+inline bool reportSettingsAlone(const command_line::Invocation& invocation, std::ostream& err) {
+    if (invocation.tool != nullptr && invocation.tool->longName == ReportName) return false;
+    for (const command_line::Option* setting : {&SinceOption, &CsvOption}) {
+        if (invocation.has(*setting)) {
+            err << program_invocation_short_name << ": '--" << setting->longName
+                << "' goes with '--report'\n";
+            return true;
+        }
+    }
+    return false;
+}
+
+// The --report of one drill: the table of its sets in the results log, as --since and --csv
+// ask. withLevels: the drill has levels, and the table counts the sets at each.
+inline int printReport(std::string_view program, bool withLevels,
+                       const command_line::Invocation& invocation, std::ostream& out,
+                       std::ostream& err) {
+    const results_log::ReportOptions options{
+        .program = std::string(program),
+        .withLevels = withLevels,
+        .since = invocation.value(SinceOption).value_or(""),
+        .csv = invocation.has(CsvOption)};
+    if (invocation.has(SinceOption) && !results_log::isIsoDate(options.since)) {
+        err << program << ": '--since' needs a date as YYYY-MM-DD, not '" << options.since
+            << "'\n";
+        return command_line::ExitUsage;
+    }
+    return results_log::printReport(options, out, err);
+}
+
+// The options of a drill whose --report is Report.
+template <command_line::ToolFunction Report>
 inline constexpr command_line::Option Options[] = {
     command_line::DirectoryOption,
     command_line::QuietOption,
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
      .kind = command_line::OptionKind::Tool,
-     .tool = [](const command_line::Invocation&, std::ostream& out,
-                std::ostream& err) { return player_record::listPlayerRecords(out, err); }},
+     .tool = [](const command_line::Invocation& invocation, std::ostream& out,
+                std::ostream& err) {
+         if (reportSettingsAlone(invocation, err)) return command_line::ExitUsage;
+         return player_record::listPlayerRecords(out, err);
+     }},
+    {.longName = ReportName,
+     .help = "print each child's sets from 'tulokset.csv'",
+     .kind = command_line::OptionKind::Tool,
+     .tool = Report},
+    SinceOption,
+    CsvOption,
     command_line::HelpOption,
     command_line::VersionOption,
 };
@@ -32,6 +87,7 @@ inline constexpr std::string_view OptionNotes =
 // once, after the terminal is handed back, what kept sets out of the log.
 inline int playWithLog(std::string_view program, const command_line::Invocation& invocation,
                        void (*runDialogue)(console::Console&, results_log::ResultsLog&)) {
+    if (reportSettingsAlone(invocation, std::cerr)) return command_line::ExitUsage;
     results_log::ResultsLog log(program);
     const int exitCode = console::runOnTerminal(
         [&](console::Console& console) { runDialogue(console, log); },

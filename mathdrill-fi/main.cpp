@@ -7,11 +7,15 @@ namespace {
 
 using command_line::Invocation;
 
+int report(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+    return drill::printReport("mathdrill-fi", /*withLevels=*/false, invocation, out, err);
+}
+
 constexpr command_line::Program MathdrillFi{
     .name = "mathdrill-fi",
     .summary = "a Finnish addition and subtraction drill with the numbers 2 to 6",
     .playName = "drill",
-    .options = drill::Options,
+    .options = drill::Options<report>,
     .notes = drill::OptionNotes};
 
 }  // namespace

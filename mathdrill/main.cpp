@@ -7,11 +7,15 @@ namespace {
 
 using command_line::Invocation;
 
+int report(const Invocation& invocation, std::ostream& out, std::ostream& err) {
+    return drill::printReport("mathdrill", /*withLevels=*/true, invocation, out, err);
+}
+
 constexpr command_line::Program Mathdrill{
     .name = "mathdrill",
     .summary = "an addition and subtraction drill for children in Finnish or English",
     .playName = "drill",
-    .options = drill::Options,
+    .options = drill::Options<report>,
     .notes = drill::OptionNotes};
 
 }  // namespace

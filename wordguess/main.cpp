@@ -49,7 +49,8 @@ constexpr command_line::Program Wordguess{
     .summary = "a word-guessing game whose words the players add themselves",
     .playName = "game",
     .options = Options,
-    .notes = "Several -C go each into the folder inside the last; a FILE is read from there.\n"};
+    .notes = "Several -C go each into the folder inside the last; a FILE is read from there.\n"
+             "--add skips blank lines and exits with 1 when a line was refused or did not fit.\n"};
 
 }  // namespace
 

@@ -36,13 +36,16 @@ struct ProgramTexts {
 std::string drillHelp(std::string_view name, std::string_view summary) {
     const std::string program(name);
     return program + ": " + std::string(summary) + ".\n" + "usage: " + program +
-           " [-hq] [-C DIR] [--list]\n"
+           " [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]\n"
            "\n"
            "Without options the drill starts in the terminal.\n"
            "\n"
            "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
            "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
            "      --list               print each child's name, excellent results and bank\n"
+           "      --report             print each child's sets from 'tulokset.csv'\n"
+           "      --since DATE         with --report: only sets from DATE (YYYY-MM-DD) on\n"
+           "      --csv                with --report: the table as CSV, for a spreadsheet\n"
            "  -h, --help               print this help and exit\n"
            "      --version            print the version and exit\n"
            "\n"
@@ -54,10 +57,11 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
 }
 
 const ProgramTexts Programs[] = {
-    {"mathdrill", "usage: mathdrill [-hq] [-C DIR] [--list]",
+    {"mathdrill", "usage: mathdrill [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill",
                "an addition and subtraction drill for children in Finnish or English")},
-    {"mathdrill-fi", "usage: mathdrill-fi [-hq] [-C DIR] [--list]",
+    {"mathdrill-fi",
+     "usage: mathdrill-fi [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6")},
     {"wordguess", "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]",
      "wordguess: a word-guessing game whose words the players add themselves.\n"
@@ -74,6 +78,7 @@ const ProgramTexts Programs[] = {
      "      --version            print the version and exit\n"
      "\n"
      "Several -C go each into the folder inside the last; a FILE is read from there.\n"
+     "--add skips blank lines and exits with 1 when a line was refused or did not fit.\n"
      "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
      "2 for options that are not understood or a folder that cannot be used.\n"
      "The game's own exit codes are in the manual page wordguess(6).\n"},

@@ -268,6 +268,49 @@ TEST(ToolOutput, AListThatCannotBeWrittenOutSaysWhy) {
     }
 }
 
+TEST(Report, EachDrillPrintsItsOwnSetsFromTheLogWithoutATerminal) {
+    ScratchFolder folder;
+    writeBytes(folder / "tulokset.csv",
+               "time,program,name,level,right\r\n"
+               "2026-12-20T09:00:00+02:00,mathdrill,Anna,1,5\r\n"
+               "2026-12-21T09:00:00+02:00,mathdrill-fi,Anna,,3\r\n"
+               "2026-12-24T18:30:00+02:00,mathdrill,Anna,3,2\r\n"
+               "2026-12-24T18:35:00+02:00,mathdrill,\"Bertta, B.\",4,4\r\n"
+               "2026-12-24T18:40:00+02:00,mathdrill,Bertta,4\r\n");
+    const auto drill = runTool("mathdrill", {"-C", folder.path(), "--report"});
+    EXPECT_EQ(drill.exitCode, 0) << drill.standardError;
+    EXPECT_EQ(drill.standardOutput,
+              "name        sets  right  excellent  level 1  level 2  level 3  level 4  last played\n"
+              "Anna           2   7/10          1        1        0        1        0  2026-12-24\n"
+              "Bertta, B.     1    4/5          1        0        0        0        1  2026-12-24\n");
+    EXPECT_EQ(drill.standardError,
+              "mathdrill: 1 line of 'tulokset.csv' could not be read and was skipped\n");
+
+    const auto finnish =
+        runTool("mathdrill-fi", {"--report", "--csv", "-C", folder.path(), "--since=2026-12-21"});
+    EXPECT_EQ(finnish.exitCode, 0) << finnish.standardError;
+    EXPECT_EQ(finnish.standardOutput,
+              "name,sets,right,asked,excellent,last played\r\n"
+              "Anna,1,3,5,0,2026-12-21\r\n");
+
+    struct Refused {
+        std::vector<std::string> arguments;
+        std::string error;
+    };
+    for (const Refused& refused :
+         {Refused{{"--csv"}, "mathdrill: '--csv' goes with '--report'\n"},
+          Refused{{"--list", "--since", "2026-12-01"}, "mathdrill: '--since' goes with '--report'\n"},
+          Refused{{"--report", "--since", "24.12.2026"},
+                  "mathdrill: '--since' needs a date as YYYY-MM-DD, not '24.12.2026'\n"}}) {
+        std::vector<std::string> arguments = {"-C", folder.path()};
+        arguments.insert(arguments.end(), refused.arguments.begin(), refused.arguments.end());
+        const auto run = runTool("mathdrill", arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.standardOutput, "");
+        EXPECT_EQ(run.standardError, refused.error);
+    }
+}
+
 TEST(RecordList, ShowsTheChildrenAndSkipsWhatIsNotARecord) {
     ScratchFolder folder;
     writeBytes(folder / "Anna", record(7, "Anna"));

@@ -246,6 +246,16 @@ TEST(ResultsLog, AFormulaNameStaysTextInTheLog) {
     EXPECT_EQ(directory.read("=1+1"), playerRecord(1, "=1+1"));
     EXPECT_EQ(linesWithoutTime(directory.read("tulokset.csv")),
               std::vector<std::string>{"mathdrill-fi,'=1+1,,5"});
+    // The report shows the name as the child typed it, and keeps it text in its CSV.
+    const std::string day = directory.read("tulokset.csv").substr(FirstLine.size(), 10);
+    const auto table = harness::runWithoutTerminal(programPath("mathdrill-fi"),
+                                                   {"-C", directory.path(), "--report"});
+    EXPECT_EQ(table.standardOutput, "name  sets  right  excellent  last played\n"
+                                    "=1+1     1    5/5          1  " + day + "\n");
+    const auto csv = harness::runWithoutTerminal(programPath("mathdrill-fi"),
+                                                 {"-C", directory.path(), "--report", "--csv"});
+    EXPECT_EQ(csv.standardOutput, "name,sets,right,asked,excellent,last played\r\n"
+                                  "'=1+1,1,5,5,1," + day + "\r\n");
 }
 
 TEST(ResultsLog, AForeignLogIsLeftAloneAndSaidOnceAtTheEnd) {
