@@ -9,7 +9,7 @@
 
 #include "console/console.h"
 #include "mathdrill-fi/two_operand_problem.h"
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "console/console.h"
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "harness/pty_session.h"
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 #include "tests/mathdrill/pty_child.h"
 
 namespace {

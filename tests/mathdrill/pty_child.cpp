@@ -1,7 +1,7 @@
 // A child at the real terminal.
 #include "tests/mathdrill/pty_child.h"
 
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 
 namespace drill_test {
 

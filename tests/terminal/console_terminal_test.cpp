@@ -317,16 +317,26 @@ TEST(ConsoleTerminal, CrashSignalsHandTheTerminalBackFirst) {
     }
 }
 
-TEST(ConsoleTerminal, MemoryFaultHandsTheTerminalBackFirst) {
-    auto session = start("fault");
-    const auto exitCode = session.waitExit();
-    ASSERT_TRUE(exitCode.has_value());
-    // Under AddressSanitizer its own report ends the program once the terminal is restored.
-    if (session.standardError().find("AddressSanitizer") == std::string::npos) {
-        EXPECT_EQ(exitCode, 128 + SIGSEGV);
+// A memory fault, and a stack overflow, whose crash handler runs on a stack of its own as the
+// program's is used up.
+TEST(ConsoleTerminal, MemoryFaultsHandTheTerminalBackFirst) {
+    const struct {
+        const char* mode;
+        const char* shown;  // what the driver wrote before the fault
+    } cases[] = {{"fault", "faulting"}, {"overflow", "overflowing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        auto session = start(c.mode);
+        const auto exitCode = session.waitExit(20s);
+        ASSERT_TRUE(exitCode.has_value());
+        // Under AddressSanitizer its own report ends the program once the terminal is
+        // restored.
+        if (session.standardError().find("AddressSanitizer") == std::string::npos) {
+            EXPECT_EQ(exitCode, 128 + SIGSEGV);
+        }
+        EXPECT_TRUE(session.waitForText(c.shown));
+        expectTerminalHandedBack(session);
     }
-    EXPECT_TRUE(session.waitForText("faulting"));
-    expectTerminalHandedBack(session);
 }
 
 // A signal that the parent ignores, as nohup does for SIGHUP, ends nothing.
@@ -340,18 +350,6 @@ TEST(ConsoleTerminal, AnEndingSignalIgnoredByTheParentStaysIgnored) {
     ASSERT_TRUE(session.waitForText("[ok] 2"));
     session.signal(SIGUSR2);
     expectExit(session, 128 + SIGUSR2);
-    expectTerminalHandedBack(session);
-}
-
-// The crash handler runs on a stack of its own, as the program's is used up.
-TEST(ConsoleTerminal, StackOverflowHandsTheTerminalBackFirst) {
-    auto session = start("overflow");
-    const auto exitCode = session.waitExit(20s);
-    ASSERT_TRUE(exitCode.has_value());
-    if (session.standardError().find("AddressSanitizer") == std::string::npos) {
-        EXPECT_EQ(exitCode, 128 + SIGSEGV);
-    }
-    EXPECT_TRUE(session.waitForText("overflowing"));
     expectTerminalHandedBack(session);
 }
 

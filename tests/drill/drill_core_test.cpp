@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 #include "tests/support/memory_host.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Helpers shared by the drills' tests.
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 
 #include <cctype>
 #include <fstream>

@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "console/console.h"
-#include "tests/mathdrill/drill_test_support.h"
+#include "tests/drill/drill_test_support.h"
 #include "text/cp437.h"
 
 using namespace text::cp437::literals;
