@@ -26,6 +26,7 @@ using harness::PtySession;
 
 constexpr std::string_view Refusal = "tällä nimellä ei voi pelata, keksi toinen nimi!";
 constexpr std::string_view SaveRefused = "tuloksiasi ei voi tallentaa tällä nimellä!";
+constexpr std::string_view Farewell = "HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?";
 constexpr std::string_view SetSummary = "SAIT VIIDESTÄ TEHTÄVÄSTÄ 5 OIKEAA VASTAUSTA";
 
 // The drill's question after a set.
@@ -107,6 +108,9 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
         EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
         EXPECT_EQ(drill.standardOutput(), "");
         EXPECT_EQ(without(directory.snapshot(), test_support::ResultsLogName), replaced);
+        // The farewell neither tries the lost record again nor says so a second time.
+        EXPECT_EQ(countOnScreen(drill, Farewell), 1);
+        EXPECT_EQ(countOnScreen(drill, SaveRefused), 1);
     }
 }
 
