@@ -331,9 +331,9 @@ std::string helpText(const Program& program) {
     }
     text += "\n";
     text += program.notes;
-    text +=
-        "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
-        "2 for options that are not understood or a folder that cannot be used.\n";
+    text += "Exit status: 0 when all went well, " + std::to_string(ExitToolFailed) +
+            " when a tool could not do all it was asked,\n" + std::to_string(ExitUsage) +
+            " for options that are not understood or a folder that cannot be used.\n";
     text += "The " + std::string(program.playName) + "'s own exit codes are in the manual page " +
             std::string(program.name) + "(6).\n";
     return text;

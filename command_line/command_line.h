@@ -21,11 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "text/error_numbers.h"
+
 namespace command_line {
 
 // Exit codes of the command line itself; the game and the tools give their own.
-inline constexpr int ExitToolFailed = 1;  // a tool could not do all it was asked
-inline constexpr int ExitUsage = 2;       // the arguments were not understood, or -C failed
+using text::ExitToolFailed;
+using text::ExitUsage;
 
 struct Invocation;
 

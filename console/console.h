@@ -31,10 +31,10 @@ struct NamedTune {
 };
 
 // Exit codes that are not run-time error numbers.
-inline constexpr int ExitBreak = 255;      // Ctrl-C
-inline constexpr int ExitHangUp = 129;     // the terminal went away, or input ended
-inline constexpr int ExitTerminate = 143;  // SIGTERM; another ending signal gives 128 + its number
-inline constexpr int ExitNoTerminal = 1;   // no controlling terminal, or a dumb one
+using text::ExitBreak;
+using text::ExitHangUp;
+using text::ExitNoTerminal;
+using text::ExitTerminate;
 
 // The place in the source that raised a run-time error: its file and line. Taken as a
 // default argument, it names the caller.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Renders each manual page as man and groff do, and checks what a reader relies on in it.
-# Usage: check_man_pages.sh MAN_DIR CONSOLE_HEADER
+# Usage: check_man_pages.sh MAN_DIR EXIT_CODES_HEADER
 set -euo pipefail
 man_dir=$1
-console_header=$2
+numbers_header=$2
 programs=(mathdrill mathdrill-fi wordguess)
 failures=0
 scratch=$(mktemp -d)
@@ -14,10 +14,18 @@ for tool in groff man lexgrog; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (groff-base, man-db)" >&2; exit 1; }
 done
 
-# The exit codes that are not run-time error numbers, as the console defines them.
-mapfile -t exit_codes < <(sed -n 's/^inline constexpr int Exit[A-Za-z]* = \([0-9]*\);.*/\1/p' \
-                            "$console_header")
-[ ${#exit_codes[@]} -ge 4 ] || { echo "FAIL: no exit codes found in $console_header" >&2; exit 1; }
+# The numbers a program ends with, as the header defines them: its own exit codes (0 is a
+# normal end) and the run-time error numbers. Each list, sorted and without repeats.
+numbers_of() {
+  sed -n "s/^inline constexpr int $1[A-Za-z]* = \([0-9]*\);.*/\1/p" "$numbers_header" | sort -nu
+}
+exit_codes=$( (echo 0; numbers_of Exit) | sort -nu)
+error_numbers=$(numbers_of Error)
+[ "$(wc -l <<<"$exit_codes")" -ge 5 ] || { echo "FAIL: no exit codes in $numbers_header" >&2; exit 1; }
+[ "$(wc -l <<<"$error_numbers")" -ge 5 ] ||
+  { echo "FAIL: no run-time error numbers in $numbers_header" >&2; exit 1; }
+# The numbers an EXIT STATUS part describes, one per tagged paragraph.
+described() { grep -oE '^ +[0-9]+( |$)' | tr -d ' ' | sort -nu; }
 
 for program in "${programs[@]}"; do
   page=$man_dir/$program.6
@@ -42,9 +50,14 @@ for program in "${programs[@]}"; do
     grep -qx "$section" <<<"$rendered" || fail "$program: no $section section"
   done
   exit_section=$(sed -n '/^EXIT STATUS$/,/^[^ ]/p' <<<"$rendered" | sed '1d;$d')
-  for code in 0 "${exit_codes[@]}"; do
-    grep -qE "^ +$code( |$)" <<<"$exit_section" || fail "$program: exit status $code is not described"
-  done
+  # The page describes exactly the header's numbers: its own codes before "Any other
+  # number", the run-time errors after it.
+  own=$(sed -E '/Any +other +number/,$d' <<<"$exit_section" | described)
+  errors=$(sed -En '/Any +other +number/,$p' <<<"$exit_section" | described)
+  [ "$own" = "$exit_codes" ] ||
+    fail "$program: EXIT STATUS gives the codes $(echo $own), the header $(echo $exit_codes)"
+  [ "$errors" = "$error_numbers" ] ||
+    fail "$program: EXIT STATUS gives the run-time errors $(echo $errors), the header $(echo $error_numbers)"
   grep -q 'Runtime error NNN at XXXX:XXXX\.' <<<"$exit_section" ||
     fail "$program: the run-time error report is not described"
 done
