@@ -249,16 +249,17 @@ int flushOutput(std::string_view program, std::ostream& out, const StandardOutpu
 
 // "-C DIR, --directory=DIR", "-q, --quiet", "--add FILE", "--remove WORD...".
 std::string optionNames(const Option& option) {
+    // Built by appending: g++ 12 at -O2 warns falsely (-Wrestrict) on "literal" + string.
     std::string names;
     if (option.shortName != '\0') {
-        names = std::string("-") + option.shortName;
-        if (option.takesValue()) names += " " + std::string(option.valueName);
-        names += ", " + longForm(option);
-        if (option.takesValue()) names += "=" + std::string(option.valueName);
+        names.append("-").append(1, option.shortName);
+        if (option.takesValue()) names.append(" ").append(option.valueName);
+        names.append(", ").append(longForm(option));
+        if (option.takesValue()) names.append("=").append(option.valueName);
         return names;
     }
     names = longForm(option);
-    if (!option.valueName.empty()) names += " " + std::string(option.valueName);
+    if (!option.valueName.empty()) names.append(" ").append(option.valueName);
     return names;
 }
 
@@ -301,12 +302,12 @@ std::string usageLine(const Program& program) {
         if (option.shortName != '\0' && option.valueName.empty()) {
             bundle += option.shortName;
         } else if (option.kind == OptionKind::Tool) {
-            tools += (tools.empty() ? "" : " | ") + optionNames(option);
+            tools.append(tools.empty() ? "" : " | ").append(optionNames(option));
         } else if (option.shortName != '\0') {
-            valued += " [-" + std::string(1, option.shortName) + " " +
-                      std::string(option.valueName) + "]";
+            valued.append(" [-").append(1, option.shortName).append(" ");
+            valued.append(option.valueName).append("]");
         } else if (!answers) {
-            settings += " [" + optionNames(option) + "]";
+            settings.append(" [").append(optionNames(option)).append("]");
         }
     }
     std::ranges::sort(bundle);

@@ -185,7 +185,7 @@ TEST_F(WordToolsAtTheShell, AddExitsWithOneWhenALineWasRefusedOrFoundNoRoom) {
         std::string summary;  // the last line of the report
     };
     std::string manyWords;
-    for (int k = 1; k <= 200; ++k) manyWords += "w" + std::to_string(k) + "\n";
+    for (int k = 1; k <= 200; ++k) manyWords.append("w").append(std::to_string(k)).append("\n");
     const std::vector<Case> cases = {
         {"added", "koira\n", 0, "1 word added, 0 already there"},
         {"already there", "kissa\n", 0, "0 words added, 1 already there"},
@@ -234,7 +234,7 @@ TEST(ToolOutput, AListThatCannotBeWrittenOutSaysWhy) {
     ScratchFolder folder;
     // More than fills a buffer, so that the first failed write comes before the end.
     std::vector<std::string> names;
-    for (int k = 1; k <= 200; ++k) names.push_back("W" + std::to_string(k));
+    for (int k = 1; k <= 200; ++k) names.push_back(std::string("W").append(std::to_string(k)));
     std::string words(31, '\0');
     for (const std::string& name : names) {
         std::string slot(31, ' ');
