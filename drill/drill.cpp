@@ -145,7 +145,7 @@ void runSets(console::Console& console, DrillState& state, const ProblemGenerato
         const bool stored = writeRating(console, state, rightAnswers);
         if (state.log != nullptr) {
             state.log->addSet(state.player.fileName, state.level, rightAnswers,
-                              [&console] { console.delayMs(20); });
+                              [&console] { console.delayMs(fileio::LockWaitMs); });
         }
         // It ends the rating text, or gives an empty line after a bank report.
         console.writeLine();

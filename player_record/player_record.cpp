@@ -203,8 +203,6 @@ std::string balanceText(std::int16_t count) {
     return text::fixedTwoDecimals(count / 10.0 * 2);
 }
 
-void waitForLock() { ::usleep(20'000); }
-
 std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(name); }
 
 NameCheck checkPlayerName(std::string_view name) {
@@ -240,7 +238,7 @@ OpenResult openPlayerRecord(PlayerFile& file, std::string_view name) {
         // is taken) the file itself when it is read again.
         if (!read.failed() || read.error->step != Step::Open) return loaded(read);
     }
-    const FileResult created = createRecordFile(file, name, fileName, waitForLock);
+    const FileResult created = createRecordFile(file, name, fileName, fileio::waitForLock);
     if (created.done()) return opened(OpenStatus::Created);
     if (created.failed()) return openFailed(created);
     // Taken: another drill of this child made the record a moment ago; that one is read.

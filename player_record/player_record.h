@@ -101,9 +101,6 @@ using FileResult = fileio::Outcome<RecordStatus>;
 enum class OpenStatus { Created, Loaded, Refused, NotARecord, Failed };
 using OpenResult = fileio::Outcome<OpenStatus>;
 
-// Waits briefly between two attempts at a lock that another drill holds.
-void waitForLock();
-
 // The one way a drill opens the record of a typed name (code page 437): checks the name,
 // then reads the file of that name or, when there is none, creates the record.
 OpenResult openPlayerRecord(PlayerFile& file, std::string_view name);
@@ -119,8 +116,9 @@ FileResult readPlayerRecord(PlayerFile& file, std::string_view name);
 // or the whole record. Taken when the name was taken meanwhile; that file is left alone.
 // The create and the save remove the temporary files that killed creates of the same name
 // left, under the directory's lock; betweenLockAttempts runs while another holds it.
-FileResult createPlayerRecord(PlayerFile& file, std::string_view name,
-                              const std::function<void()>& betweenLockAttempts = waitForLock);
+FileResult createPlayerRecord(
+    PlayerFile& file, std::string_view name,
+    const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
 
 // Adds this run's earnings to the count the bound file holds now and writes the record over
 // its first 23 bytes, all of them or none, under an exclusive lock: two drills of one child
