@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(word.size() <= MaxWordLength, "a loaded word has at most 30 characters");
     }
     const bool added = findWordsAndAdd(vocabulary, count);
-    const wordguess::FileResult saved = wordguess::saveVocabulary(vocabulary, count + 1);
+    const wordguess::SaveResult saved = wordguess::saveVocabulary(vocabulary, count + 1);
     require(saved.done() && saved.wordsLeftOut == 0, "a loaded vocabulary saves");
     const std::string file = fuzz::readFile(wordguess::VocabularyFileName);
     require(file == bytesOf(vocabulary), "the save writes the record held in memory");
