@@ -1,15 +1,31 @@
-// The speaker behind the console's tones: a backend that sounds a square wave, or stays silent.
+// The speaker behind the console's tones: a backend that sounds a square wave or a clip of
+// samples, or stays silent.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace console {
 
+// Samples to play as they are: signed 16-bit mono at sampleRateHz, resampled to the stream.
+struct SampleClip {
+    std::shared_ptr<const std::vector<std::int16_t>> samples;
+    int sampleRateHz = 0;
+};
+
+// Every call returns at once; the sound follows on the speaker's own thread. Tones and clips
+// take turns on one stream and are timed on one clock (CLOCK_MONOTONIC, the console's), each
+// placed at the moment it was asked for, so a caller keeps the timing by waiting on that
+// clock between calls, as the console does between the notes of a tune.
 class Speaker {
 public:
     virtual ~Speaker() = default;
     // Starts (or changes to) a tone of frequencyHz > 0; it sounds until stop.
     virtual void start(int frequencyHz) = 0;
+    // Starts a clip in place of any tone (synthesized speech, say); it sounds once, to its
+    // end, unless stop or a start comes first. Speakers without a stream ignore it.
+    virtual void startSamples(SampleClip) {}
     virtual void stop() = 0;
 };
 
@@ -21,7 +37,8 @@ public:
 };
 
 // The speaker the terminal programs use: real audio where the machine has it, silence
-// otherwise. Never writes anything to the terminal.
+// otherwise. Never writes anything to the terminal. Whether the machine can play at all is
+// found out on the speaker's own thread, never on the caller's: see audio/system_speaker.h.
 std::unique_ptr<Speaker> makeSystemSpeaker();
 
 }  // namespace console

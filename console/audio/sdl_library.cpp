@@ -5,6 +5,10 @@
 
 #include <cerrno>  // program_invocation_short_name
 #include <cstdlib>
+#include <mutex>
+
+#include "console/audio/alsa_library.h"
+#include "console/audio/dynamic_library.h"
 
 namespace console::audio {
 namespace {
@@ -12,21 +16,16 @@ namespace {
 // Nothing from the audio libraries may reach the terminal the child is looking at.
 void discardSdlLog(void*, int, SDL_LogPriority, const char*) {}
 
-// ALSA reports a missing card or an underrun with a handler of its own that prints to
-// standard error. Its type, from alsa/error.h: file, line, function, error, format, ....
-extern "C" void discardAlsaError(const char*, int, const char*, int, const char*, ...) {}
-using AlsaErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
-
-void silenceAlsa() {
-    // The same library SDL links or loads, found by its soname; never closed, since its
-    // handler must stay in place for as long as SDL may call into it.
+// The same library SDL links or loads, found by its soname; held until SDL is let go, since
+// its handler must stay in place for as long as SDL may call into it.
+void* silenceAlsa() {
     void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (alsa == nullptr) return;
-    using SetHandler = int (*)(AlsaErrorHandler);
-    if (auto* setHandler =
-            reinterpret_cast<SetHandler>(::dlsym(alsa, "snd_lib_error_set_handler"))) {
+    if (alsa == nullptr) return nullptr;
+    if (auto* setHandler = reinterpret_cast<decltype(&::snd_lib_error_set_handler)>(
+            ::dlsym(alsa, "snd_lib_error_set_handler"))) {
         setHandler(discardAlsaError);
     }
+    return alsa;
 }
 
 // PulseAudio's client library writes its errors to standard error, that is onto the child's
@@ -35,32 +34,37 @@ void silenceAlsa() {
 // when SDL first loads it, which happens later on this same thread.
 void silencePulseAudio() { ::setenv("PULSE_LOG_SYSLOG", "1", 0); }
 
-template <typename Function>
-bool bind(void* library, Function& function, const char* name) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
+std::mutex loadMutex;
+SdlLibrary sdl{};
+int holders = 0;
 
 const SdlLibrary* load() {
     void* library = ::dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
-    static SdlLibrary sdl{};
-    const bool complete = bind(library, sdl.setHint, "SDL_SetHint") &&
-                          bind(library, sdl.logSetOutputFunction, "SDL_LogSetOutputFunction") &&
-                          bind(library, sdl.initSubSystem, "SDL_InitSubSystem") &&
-                          bind(library, sdl.quitSubSystem, "SDL_QuitSubSystem") &&
-                          bind(library, sdl.getCurrentAudioDriver, "SDL_GetCurrentAudioDriver") &&
-                          bind(library, sdl.openAudioDevice, "SDL_OpenAudioDevice") &&
-                          bind(library, sdl.closeAudioDevice, "SDL_CloseAudioDevice") &&
-                          bind(library, sdl.pauseAudioDevice, "SDL_PauseAudioDevice") &&
-                          bind(library, sdl.lockAudioDevice, "SDL_LockAudioDevice") &&
-                          bind(library, sdl.unlockAudioDevice, "SDL_UnlockAudioDevice") &&
-                          bind(library, sdl.tlsCleanup, "SDL_TLSCleanup");
-    // An incomplete library stays loaded: something may already hold a pointer into it.
-    if (!complete) return nullptr;
+    sdl = {};
+    const bool complete =
+        bindSymbol(library, sdl.setHint, "SDL_SetHint") &&
+        bindSymbol(library, sdl.logSetOutputFunction, "SDL_LogSetOutputFunction") &&
+        bindSymbol(library, sdl.initSubSystem, "SDL_InitSubSystem") &&
+        bindSymbol(library, sdl.quitSubSystem, "SDL_QuitSubSystem") &&
+        bindSymbol(library, sdl.getCurrentAudioDriver, "SDL_GetCurrentAudioDriver") &&
+        bindSymbol(library, sdl.openAudioDevice, "SDL_OpenAudioDevice") &&
+        bindSymbol(library, sdl.closeAudioDevice, "SDL_CloseAudioDevice") &&
+        bindSymbol(library, sdl.pauseAudioDevice, "SDL_PauseAudioDevice") &&
+        bindSymbol(library, sdl.lockAudioDevice, "SDL_LockAudioDevice") &&
+        bindSymbol(library, sdl.unlockAudioDevice, "SDL_UnlockAudioDevice") &&
+        bindSymbol(library, sdl.tlsCleanup, "SDL_TLSCleanup") &&
+        bindSymbol(library, sdl.quit, "SDL_Quit");
+    if (!complete) {
+        // Nothing has called into it yet.
+        ::dlclose(library);
+        sdl = {};
+        return nullptr;
+    }
+    sdl.handle = library;
 
     sdl.logSetOutputFunction(discardSdlLog, nullptr);
-    silenceAlsa();
+    sdl.alsaHandle = silenceAlsa();
     silencePulseAudio();
     // The terminal host owns SIGINT and SIGTERM; SDL would otherwise take them over.
     sdl.setHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -72,8 +76,27 @@ const SdlLibrary* load() {
 }  // namespace
 
 const SdlLibrary* loadSdlLibrary() {
-    static const SdlLibrary* const library = load();
-    return library;
+    std::lock_guard lock(loadMutex);
+    if (holders == 0 && load() == nullptr) return nullptr;
+    ++holders;
+    return &sdl;
+}
+
+void releaseSdlLibrary() {
+    std::lock_guard lock(loadMutex);
+    if (holders == 0 || --holders > 0) return;
+    // What SDL keeps for the whole process (its hints, say) is freed before it goes.
+    sdl.quit();
+    ::dlclose(sdl.handle);
+    if (sdl.alsaHandle != nullptr) {
+        // ALSA keeps the configuration that SDL's driver had it read.
+        if (auto* freeConfiguration = reinterpret_cast<decltype(&::snd_config_update_free_global)>(
+                ::dlsym(sdl.alsaHandle, "snd_config_update_free_global"))) {
+            freeConfiguration();
+        }
+        ::dlclose(sdl.alsaHandle);
+    }
+    sdl = {};
 }
 
 }  // namespace console::audio

@@ -1,12 +1,8 @@
-// The SDL speaker: opens the device on a start-up thread, renders the square wave in the
-// audio callback and times each change of tone against the monotonic clock.
+// The SDL speaker: opens the device on a start-up thread and renders the sound source in
+// SDL's audio callback.
 #include "console/audio/sdl_speaker.h"
 
-#include <pthread.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -16,8 +12,8 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <system_error>
 
+#include "console/audio/audio_thread.h"
 #include "console/audio/sdl_library.h"
 #include "console/audio/square_wave.h"
 #include "console/clock.h"
@@ -27,28 +23,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Drivers whose device SDL feeds from a thread of its own, the one that calls the
-// callback. SDL keeps that thread writing silence while a device is paused, so these are
-// parked by holding the device lock, which leaves the thread asleep. Drivers that call the
-// callback from a sound server's thread (PipeWire, JACK) must never be held up that way:
-// they are merely paused.
-constexpr std::array<std::string_view, 6> OwnThreadDrivers = {"alsa", "pulseaudio", "sndio",
-                                                              "dsp",  "disk",       "dummy"};
+// SDL's drivers that reach no sound card or server: the disk driver writes a file, which a
+// second open would start afresh, and the dummy driver throws the samples away. Such a device
+// stays open and is parked by holding its lock, which leaves SDL's audio thread asleep (SDL 2
+// keeps that thread writing silence while a device is merely paused). Every other device is
+// closed after a silence, so that no stream to a card or a sound server stays open.
+constexpr std::array<std::string_view, 2> HeldDrivers = {"disk", "dummy"};
 
-bool feedsFromOwnThread(const char* driver) {
-    return driver != nullptr && std::find(OwnThreadDrivers.begin(), OwnThreadDrivers.end(),
-                                          driver) != OwnThreadDrivers.end();
+bool heldOpen(const char* driver) {
+    return driver != nullptr &&
+           std::find(HeldDrivers.begin(), HeldDrivers.end(), driver) != HeldDrivers.end();
 }
-
-constexpr std::size_t ChangeLogSize = 64;
-
-// One slot of the change log; atomic so that a reader never races the callback.
-struct LoggedChange {
-    std::atomic<int> frequencyHz{0};
-    std::atomic<std::int64_t> frame{0};
-    std::atomic<std::int64_t> requestedAtNs{0};
-    std::atomic<std::int64_t> renderedAtNs{0};
-};
 
 }  // namespace
 
@@ -57,9 +42,8 @@ struct SdlSpeaker::Shared {
 
     const SdlSpeakerOptions options;
 
-    // The tone the callback renders (0: silence), written by start and stop under mutex.
+    // The tone asked for last (0: silence, ClipFrequency: a clip), written under mutex.
     std::atomic<int> frequencyHz{0};
-    std::atomic<std::int64_t> requestedAtNs{0};
 
     std::mutex mutex;
     std::condition_variable changed;
@@ -72,55 +56,32 @@ struct SdlSpeaker::Shared {
     std::atomic<bool> parked{false};
     std::atomic<int> sampleRate{0};
 
-    // The callback's own: set up before the device first calls it.
-    std::optional<SquareWave> wave;
-    int renderedFrequencyHz = 0;
-    std::int64_t framesRendered = 0;
-
-    std::array<LoggedChange, ChangeLogSize> changeLog;
-    std::atomic<std::uint64_t> changesLogged{0};
+    SoundSource source;
 
     static void audioCallback(void* userdata, Uint8* stream, int length) {
         static_cast<Shared*>(userdata)->fill(stream, length);
     }
     void fill(Uint8* stream, int length);
-    void logChange(int frequency);
 
     void run();
     void sound(const SdlLibrary& sdl);
-    void serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, bool ownThread);
+    SDL_AudioDeviceID open(const SdlLibrary& sdl, SDL_AudioSpec& obtained);
+    void serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, bool held);
     void finish();
 };
 
 void SdlSpeaker::Shared::fill(Uint8* stream, int length) {
-    const int frequency = frequencyHz.load(std::memory_order_acquire);
-    if (frequency != renderedFrequencyHz) {
-        logChange(frequency);
-        renderedFrequencyHz = frequency;
-    }
     // The stream is signed 16-bit mono in native byte order, as the device was opened.
     std::array<std::int16_t, 256> chunk{};
     std::size_t bytesLeft = length > 0 ? static_cast<std::size_t>(length) : 0;
     while (bytesLeft >= sizeof(std::int16_t)) {
         const std::size_t count = std::min(chunk.size(), bytesLeft / sizeof(std::int16_t));
-        wave->render(std::span(chunk.data(), count), frequency);
+        source.fill(std::span(chunk.data(), count));
         std::memcpy(stream, chunk.data(), count * sizeof(std::int16_t));
         stream += count * sizeof(std::int16_t);
         bytesLeft -= count * sizeof(std::int16_t);
-        framesRendered += static_cast<std::int64_t>(count);
     }
     if (bytesLeft > 0) *stream = 0;
-}
-
-void SdlSpeaker::Shared::logChange(int frequency) {
-    const std::uint64_t index = changesLogged.load(std::memory_order_relaxed);
-    LoggedChange& slot = changeLog[index % ChangeLogSize];
-    slot.frequencyHz.store(frequency, std::memory_order_relaxed);
-    slot.frame.store(framesRendered, std::memory_order_relaxed);
-    slot.requestedAtNs.store(requestedAtNs.load(std::memory_order_relaxed),
-                             std::memory_order_relaxed);
-    slot.renderedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
-    changesLogged.store(index + 1, std::memory_order_release);
 }
 
 void SdlSpeaker::Shared::run() {
@@ -138,23 +99,37 @@ void SdlSpeaker::Shared::run() {
         // SDL keeps its error text per thread and frees it itself only on threads it made.
         sdl->tlsCleanup();
     };
-    // Loading SDL, some forty libraries, is most of the start-up's work. It runs at the
-    // lowest priority, so that on a single CPU the program's first screen comes first. The
-    // device is opened back here: SDL's audio thread takes the priority of its opener.
-    try {
-        std::thread loader([&] {
-            ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
-            load();
-        });
-        loader.join();
-    } catch (const std::system_error&) {
-        load();
-    }
+    // Loading SDL, some forty libraries, is most of the start-up's work. The device is
+    // opened back here: SDL's audio thread takes the priority of its opener.
+    runAtLowestPriority(load);
     if (started) {
         sound(*sdl);
         sdl->tlsCleanup();
+    } else if (sdl != nullptr) {
+        sdl->quitSubSystem(SDL_INIT_AUDIO);
+        sdl->tlsCleanup();
     }
+    // Whether SDL played or failed to start, nothing of it is needed any more.
+    if (sdl != nullptr) releaseSdlLibrary();
     finish();
+}
+
+SDL_AudioDeviceID SdlSpeaker::Shared::open(const SdlLibrary& sdl, SDL_AudioSpec& obtained) {
+    SDL_AudioSpec wanted{};
+    wanted.freq = std::clamp(options.sampleRate, 8000, 192000);
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = 1;
+    wanted.samples = static_cast<Uint16>(std::clamp(options.bufferFrames, 16, 8192));
+    wanted.callback = audioCallback;
+    wanted.userdata = this;
+    obtained = {};
+    const SDL_AudioDeviceID device =
+        sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (device != 0 && obtained.freq <= 0) {
+        sdl.closeAudioDevice(device);
+        return 0;
+    }
+    return device;
 }
 
 void SdlSpeaker::Shared::sound(const SdlLibrary& sdl) {
@@ -167,41 +142,33 @@ void SdlSpeaker::Shared::sound(const SdlLibrary& sdl) {
         sdl.quitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    SDL_AudioSpec wanted{};
-    wanted.freq = std::clamp(options.sampleRate, 8000, 192000);
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = 1;
-    wanted.samples = static_cast<Uint16>(std::clamp(options.bufferFrames, 16, 8192));
-    wanted.callback = audioCallback;
-    wanted.userdata = this;
     SDL_AudioSpec obtained{};
-    const SDL_AudioDeviceID device =
-        sdl.openAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-    if (device == 0 || obtained.freq <= 0) {
-        if (device != 0) sdl.closeAudioDevice(device);
+    SDL_AudioDeviceID device = open(sdl, obtained);
+    if (device == 0) {
         sdl.quitSubSystem(SDL_INIT_AUDIO);
         return;
     }
-    wave.emplace(obtained.freq);
     sampleRate.store(obtained.freq);
+    // What was asked for before the device was ready stays silent.
+    source.clearPending();
 
-    // SDL opens a device paused. It starts parked: a tone asked for before now stays silent.
-    const bool ownThread = feedsFromOwnThread(sdl.getCurrentAudioDriver());
-    if (ownThread) {
+    // SDL opens a device paused. It starts parked: held, or closed again at once.
+    const bool held = heldOpen(sdl.getCurrentAudioDriver());
+    if (held) {
+        source.begin(obtained.freq, SoundSource::Timing::NextBuffer);
         sdl.lockAudioDevice(device);
         sdl.pauseAudioDevice(device, 0);
+    } else {
+        sdl.closeAudioDevice(device);
+        device = 0;
     }
-    serve(sdl, device, ownThread);
-
-    frequencyHz.store(0);
-    if (parked.load() && ownThread) sdl.unlockAudioDevice(device);
-    sdl.closeAudioDevice(device);
+    serve(sdl, device, held);
     sdl.quitSubSystem(SDL_INIT_AUDIO);
     parked.store(false);
 }
 
 // Parks the device after a silence and wakes it for the next tone, until shutdown.
-void SdlSpeaker::Shared::serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, bool ownThread) {
+void SdlSpeaker::Shared::serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, bool held) {
     std::unique_lock lock(mutex);
     std::uint64_t startsServed = starts;
     parked.store(true);
@@ -213,12 +180,28 @@ void SdlSpeaker::Shared::serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, 
                 changed.wait(lock);
                 continue;
             }
-            // The lock is the one that holds the callback back: the same thread that took
-            // it gives it back.
-            if (ownThread) {
+            if (held) {
+                // The lock is the one that holds the callback back: the same thread that
+                // took it gives it back.
                 sdl.unlockAudioDevice(device);
             } else {
-                sdl.pauseAudioDevice(device, 0);
+                // Opened for this tune: the device begins late by the opening's time, and
+                // the source keeps every note's length from the first one on.
+                lock.unlock();
+                SDL_AudioSpec reopened{};
+                device = open(sdl, reopened);
+                if (device != 0) {
+                    // SDL may fill up to two buffers ahead of what is heard.
+                    source.begin(reopened.freq, SoundSource::Timing::Timed,
+                                 2 * std::int64_t{reopened.samples});
+                    sdl.pauseAudioDevice(device, 0);
+                }
+                lock.lock();
+                if (device == 0) {
+                    // Not this time; the next tone tries again.
+                    startsServed = starts;
+                    continue;
+                }
             }
             parked.store(false);
         }
@@ -232,12 +215,21 @@ void SdlSpeaker::Shared::serve(const SdlLibrary& sdl, SDL_AudioDeviceID device, 
             changed.wait_until(lock, parkAt);
             continue;
         }
-        if (ownThread) {
+        if (held) {
             sdl.lockAudioDevice(device);
         } else {
-            sdl.pauseAudioDevice(device, 1);
+            lock.unlock();
+            sdl.closeAudioDevice(device);
+            device = 0;
+            lock.lock();
         }
         parked.store(true);
+    }
+    frequencyHz.store(0);
+    if (device != 0) {
+        if (held && parked.load()) sdl.unlockAudioDevice(device);
+        lock.unlock();
+        sdl.closeAudioDevice(device);
     }
 }
 
@@ -250,28 +242,13 @@ void SdlSpeaker::Shared::finish() {
 
 SdlSpeaker::SdlSpeaker(SdlSpeakerOptions options)
     : shared_(std::make_shared<Shared>(std::move(options))) {
-    // Signals are the terminal host's, and wake its waits on the program's own thread. The
-    // start-up thread, and every thread SDL and the sound libraries start from it, inherit
-    // this mask; faults stay deliverable so that a crash there is still reported.
-    sigset_t blocked;
-    ::sigfillset(&blocked);
-    for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
-        ::sigdelset(&blocked, fault);
-    }
-    sigset_t previous;
-    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
-    try {
-        startUp_ = std::thread([shared = shared_] { shared->run(); });
-    } catch (...) {
-        ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-        throw;
-    }
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    startUp_ = startAudioThread([shared = shared_] { shared->run(); });
 }
 
 SdlSpeaker::~SdlSpeaker() {
     std::unique_lock lock(shared_->mutex);
     shared_->frequencyHz.store(0);
+    shared_->source.requestTone(0, console::monotonicNanoseconds());
     shared_->shutdown = true;
     shared_->changed.notify_all();
     const bool finished = shared_->changed.wait_for(lock, std::chrono::seconds(1),
@@ -288,24 +265,37 @@ SdlSpeaker::~SdlSpeaker() {
 
 void SdlSpeaker::start(int frequencyHz) {
     if (frequencyHz <= 0) return stop();
+    // The moment asked for is now, however long the lock takes.
+    const std::int64_t nowNs = console::monotonicNanoseconds();
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->frequencyHz.load() != frequencyHz) {
-            shared_->requestedAtNs.store(console::monotonicNanoseconds(),
-                                         std::memory_order_relaxed);
-            shared_->frequencyHz.store(frequencyHz, std::memory_order_release);
+            shared_->source.requestTone(frequencyHz, nowNs);
+            shared_->frequencyHz.store(frequencyHz);
         }
         ++shared_->starts;
     }
     shared_->changed.notify_all();
 }
 
+void SdlSpeaker::startSamples(SampleClip clip) {
+    const std::int64_t nowNs = console::monotonicNanoseconds();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->source.requestClip(std::move(clip), nowNs);
+        shared_->frequencyHz.store(ClipFrequency);
+        ++shared_->starts;
+    }
+    shared_->changed.notify_all();
+}
+
 void SdlSpeaker::stop() {
+    const std::int64_t nowNs = console::monotonicNanoseconds();
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->frequencyHz.load() == 0) return;
-        shared_->requestedAtNs.store(console::monotonicNanoseconds(), std::memory_order_relaxed);
-        shared_->frequencyHz.store(0, std::memory_order_release);
+        shared_->source.requestTone(0, nowNs);
+        shared_->frequencyHz.store(0);
         shared_->silentSince = Clock::now();
     }
     shared_->changed.notify_all();
@@ -318,18 +308,7 @@ bool SdlSpeaker::parked() const { return shared_->parked.load(); }
 int SdlSpeaker::sampleRate() const { return shared_->sampleRate.load(); }
 
 std::vector<RenderedChange> SdlSpeaker::renderedChanges() const {
-    const std::uint64_t logged = shared_->changesLogged.load(std::memory_order_acquire);
-    const std::uint64_t first = logged > ChangeLogSize ? logged - ChangeLogSize : 0;
-    std::vector<RenderedChange> changes;
-    changes.reserve(static_cast<std::size_t>(logged - first));
-    for (std::uint64_t index = first; index < logged; ++index) {
-        const LoggedChange& slot = shared_->changeLog[index % ChangeLogSize];
-        changes.push_back({slot.frequencyHz.load(std::memory_order_relaxed),
-                           slot.frame.load(std::memory_order_relaxed),
-                           slot.requestedAtNs.load(std::memory_order_relaxed),
-                           slot.renderedAtNs.load(std::memory_order_relaxed)});
-    }
-    return changes;
+    return shared_->source.renderedChanges();
 }
 
 }  // namespace console::audio

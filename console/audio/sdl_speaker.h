@@ -1,4 +1,5 @@
-// The system speaker on SDL2's audio: a square wave through a device opened once, at start.
+// The system speaker on SDL2's audio, where the machine has no ALSA library of its own, or
+// where SDL_AUDIODRIVER names one of SDL's drivers.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "console/audio/sound_source.h"
 #include "console/speaker.h"
 
 namespace console::audio {
@@ -16,22 +18,17 @@ struct SdlSpeakerOptions {
     int sampleRate = 48000;
     // 4 ms: a note begins and ends within one buffer of the moment it was asked for.
     int bufferFrames = 192;
-    // Silence after which the device is parked, so that a prompt costs no CPU for audio.
+    // Silence after which the device is parked, so that a prompt costs no CPU for audio. A
+    // device that stands for a sound card or server is parked by closing it, so that no
+    // stream stays open between tunes; SDL's file and dummy drivers are held where they are.
     std::chrono::milliseconds parkAfterSilence{1000};
     // Runs first on the start-up thread; tests use it to hold the device back.
     std::function<void()> beforeStartUp;
 };
 
-// A change of tone as the audio callback rendered it. Times are CLOCK_MONOTONIC.
-struct RenderedChange {
-    int frequencyHz = 0;             // 0: silence
-    std::int64_t frame = 0;          // frames the callback had rendered before it
-    std::int64_t requestedAtNs = 0;  // the start or stop that asked for it
-    std::int64_t renderedAtNs = 0;   // the callback that rendered its first frame
-};
-
 // start and stop never wait for the device: SDL starts on a thread of its own, and until a
-// device is open, or when there is none, tones are silent and their timing untouched.
+// device is open, or when there is none, tones are silent and their timing untouched. When
+// SDL's start fails, the library is let go again.
 class SdlSpeaker final : public Speaker {
 public:
     enum class Backend { StartingUp, Audio, Silent };
@@ -44,10 +41,11 @@ public:
     SdlSpeaker& operator=(const SdlSpeaker&) = delete;
 
     void start(int frequencyHz) override;
+    void startSamples(SampleClip clip) override;
     void stop() override;
 
     Backend backend() const;
-    // Whether the device is open but parked after a silence.
+    // Whether the device is parked (held or closed) after a silence.
     bool parked() const;
     // The device's sample rate once the backend is Audio, 0 before.
     int sampleRate() const;

@@ -6,7 +6,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 #include "harness/pty_session.h"
@@ -152,6 +154,56 @@ TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
             toneFrames += note.frames;
         EXPECT_GT(toneFrames, 0);
         EXPECT_LT(toneFrames, 48000 * 300 / 1000);
+    }
+}
+
+// The libraries mapped into the process, one path a line as /proc shows them.
+std::string mappedFiles(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::stringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
+std::size_t threadCount(pid_t pid) {
+    std::error_code error;
+    std::size_t count = 0;
+    for (std::filesystem::directory_iterator task("/proc/" + std::to_string(pid) + "/task", error),
+         end;
+         !error && task != end; task.increment(error)) {
+        ++count;
+    }
+    return count;
+}
+
+TEST_F(AudioProgram, WhereNothingCanPlayNoSoundLibraryStaysLoaded) {
+    // The programs start with a clean environment; what is left is the machine's own.
+    if (std::filesystem::exists("/dev/snd") || std::filesystem::exists("/etc/asound.conf") ||
+        std::filesystem::exists("/run/user/0/pulse/native")) {
+        GTEST_SKIP() << "this machine may have a sound card or server";
+    }
+    const struct {
+        const char* name;
+        std::vector<std::string> environment;
+    } machines[] = {
+        // Nothing to play on: nothing is loaded at all.
+        {"no card, no server", {}},
+        // A server is named but does not answer: ALSA and then SDL are tried, and let go.
+        {"a server that does not answer", {"PULSE_SERVER=unix:/nonexistent/pulse/native"}},
+    };
+    for (const auto& machine : machines) {
+        SCOPED_TRACE(machine.name);
+        auto drill = startDrill(machine.environment);
+        ASSERT_TRUE(drill->waitForText("anna NIMESI"));
+        // The speaker's thread ends once it knows that nothing can play.
+        ASSERT_TRUE(drill->waitUntil([&] { return threadCount(drill->pid()) == 1; }, 15s));
+        const std::string mapped = mappedFiles(drill->pid());
+        for (const char* library : {"libasound", "libSDL2", "libpulse"}) {
+            EXPECT_EQ(mapped.find(library), std::string::npos) << library;
+        }
+        drill->type("\x03");
+        EXPECT_EQ(drill->waitExit(5s), 255);
+        expectNothingFromTheAudioLayer(*drill);
     }
 }
 

@@ -2,31 +2,72 @@
 // output and standard error. Exit code: 0 with audio, 10 silent, 20 still starting up.
 // With the argument "exit" it leaves by std::exit while the tone sounds.
 #include <cstdlib>
+#include <functional>
 #include <string_view>
 
+#include "console/audio/alsa_speaker.h"
 #include "console/audio/sdl_speaker.h"
 #include "tests/audio/speaker_driving.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+enum class State { Audio, Silent, StartingUp };
+
+// The system speaker's state, whichever backend it is.
+std::function<State()> stateOf(const console::Speaker& speaker) {
+    using console::audio::AlsaSpeaker;
     using console::audio::SdlSpeaker;
+    if (const auto* sdl = dynamic_cast<const SdlSpeaker*>(&speaker)) {
+        return [sdl] {
+            switch (sdl->backend()) {
+                case SdlSpeaker::Backend::Audio:
+                    return State::Audio;
+                case SdlSpeaker::Backend::Silent:
+                    return State::Silent;
+                case SdlSpeaker::Backend::StartingUp:
+                    break;
+            }
+            return State::StartingUp;
+        };
+    }
+    if (const auto* alsa = dynamic_cast<const AlsaSpeaker*>(&speaker)) {
+        return [alsa] {
+            switch (alsa->backend()) {
+                case AlsaSpeaker::Backend::Audio:
+                case AlsaSpeaker::Backend::Fallback:
+                    return State::Audio;
+                case AlsaSpeaker::Backend::Silent:
+                    return State::Silent;
+                case AlsaSpeaker::Backend::StartingUp:
+                    break;
+            }
+            return State::StartingUp;
+        };
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
     const bool exitMidTone = argc > 1 && std::string_view(argv[1]) == "exit";
     auto speaker = console::makeSystemSpeaker();
-    auto* sdl = dynamic_cast<SdlSpeaker*>(speaker.get());
-    if (sdl == nullptr) return 30;
+    const auto state = stateOf(*speaker);
+    if (!state) return 30;
     // Whatever SDL and the sound libraries print, they print while starting up.
-    audio_test::eventually([&] { return sdl->backend() != SdlSpeaker::Backend::StartingUp; });
-    const SdlSpeaker::Backend backend = sdl->backend();
+    audio_test::eventually([&] { return state() != State::StartingUp; });
+    const State reached = state();
     speaker->start(440);
     audio_test::sleepUntilNs(audio_test::monotonicNs() + 50'000'000);
     if (exitMidTone) std::exit(0);
     speaker->stop();
     speaker.reset();
-    switch (backend) {
-        case SdlSpeaker::Backend::Audio:
+    switch (reached) {
+        case State::Audio:
             return 0;
-        case SdlSpeaker::Backend::Silent:
+        case State::Silent:
             return 10;
-        case SdlSpeaker::Backend::StartingUp:
+        case State::StartingUp:
             return 20;
     }
     return 40;

@@ -54,9 +54,9 @@ depends=$(field Depends)
 for library in libc6; do
   [[ ",$depends," =~ ,\ ?"$library"[\ ,] ]] || fail "Depends '$depends' lacks $library"
 done
-# Without SDL2 the programs run silent: the package must ask for it.
-[[ "$depends, $(field Recommends)," =~ (^|,\ ?)libsdl2-2\.0-0[\ ,] ]] ||
-  fail "neither Depends nor Recommends names libsdl2-2.0-0"
+# Without ALSA's library or SDL2 the programs run silent: the package must ask for one.
+[[ "$depends, $(field Recommends)," =~ (^|,\ ?)libasound2\ \|\ libsdl2-2\.0-0[\ ,] ]] ||
+  fail "neither Depends nor Recommends names libasound2 | libsdl2-2.0-0"
 # The summary is one short line and the long description follows it.
 description=$(field Description)
 summary=$(head -n 1 <<<"$description")
