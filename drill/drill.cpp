@@ -101,7 +101,9 @@ const DrillTexts& DrillState::texts() const {
 }
 
 RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name) {
-    const player_record::OpenResult opened = player_record::openPlayerRecord(state.player, name);
+    // Ctrl-C, a hang-up or SIGTERM ends a wait for the directory's lock at once.
+    const player_record::OpenResult opened = player_record::openPlayerRecord(
+        state.player, name, [&console] { console.delayMs(fileio::LockWaitMs); });
     console::guard(console, opened);
     return opened.status;
 }

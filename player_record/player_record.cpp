@@ -226,7 +226,8 @@ std::int16_t PlayerFile::excellentCount() const {
     return saturatedSum(record.excellentCount, earned);
 }
 
-OpenResult openPlayerRecord(PlayerFile& file, std::string_view name) {
+OpenResult openPlayerRecord(PlayerFile& file, std::string_view name,
+                            const std::function<void()>& betweenLockAttempts) {
     const std::string fileName = recordFileName(name);
     if (checkNameText(name, fileName) != NameCheck::Usable) return opened(OpenStatus::Refused);
     bool absent = false;
@@ -238,7 +239,7 @@ OpenResult openPlayerRecord(PlayerFile& file, std::string_view name) {
         // is taken) the file itself when it is read again.
         if (!read.failed() || read.error->step != Step::Open) return loaded(read);
     }
-    const FileResult created = createRecordFile(file, name, fileName, fileio::waitForLock);
+    const FileResult created = createRecordFile(file, name, fileName, betweenLockAttempts);
     if (created.done()) return opened(OpenStatus::Created);
     if (created.failed()) return openFailed(created);
     // Taken: another drill of this child made the record a moment ago; that one is read.

@@ -102,8 +102,10 @@ enum class OpenStatus { Created, Loaded, Refused, NotARecord, Failed };
 using OpenResult = fileio::Outcome<OpenStatus>;
 
 // The one way a drill opens the record of a typed name (code page 437): checks the name,
-// then reads the file of that name or, when there is none, creates the record.
-OpenResult openPlayerRecord(PlayerFile& file, std::string_view name);
+// then reads the file of that name or, when there is none, creates the record. The create
+// calls betweenLockAttempts while another holds the directory's lock.
+OpenResult openPlayerRecord(PlayerFile& file, std::string_view name,
+                            const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
 
 // The steps the open is made of. Reads the record of the existing file `name` into file and
 // binds it. NotARecord, with nothing bound, when the file turns out not to hold a record

@@ -114,6 +114,24 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
     }
 }
 
+// A new child's record is made under the folder's lock, which a word game's save also
+// takes; Ctrl-C ends that wait at once too, and nothing is made.
+TEST_P(EachDrill, CtrlCEndsTheWaitForTheFoldersLockAtANewName) {
+    const std::string& program = GetParam();
+    Directory directory;
+    const int holder = ::open(directory.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    PtySession drill(programPath(program), in(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("Uusi\r");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(std::chrono::milliseconds(2000)), 255);
+    ::close(holder);
+    EXPECT_FALSE(std::filesystem::exists(directory / "Uusi"));
+}
+
 TEST_P(EachDrill, AStopEndsTheWaitForALockedRecordAtOnce) {
     const std::string& program = GetParam();
     struct Stop {
