@@ -31,14 +31,22 @@ Charset charsetOfCodeset(std::string_view codeset) {
     return Charset::Utf8;
 }
 
-// The code points Latin-9 gives to other characters.
+// The bytes where Latin-9 differs from Latin-1, and what it puts there.
+struct Latin9Change {
+    unsigned char byte;
+    char32_t codePoint;
+};
+constexpr Latin9Change Latin9Changes[] = {
+    {0xA4, U'€'}, {0xA6, U'Š'}, {0xA8, U'š'}, {0xB4, U'Ž'},
+    {0xB8, U'ž'}, {0xBC, U'Œ'}, {0xBD, U'œ'}, {0xBE, U'Ÿ'},
+};
+
+// Whether Latin-9 gives the byte of this Latin-1 code point to another character.
 bool replacedInLatin9(char32_t codePoint) {
-    switch (codePoint) {
-        case 0xA4: case 0xA6: case 0xA8: case 0xB4: case 0xB8: case 0xBC: case 0xBD: case 0xBE:
-            return true;
-        default:
-            return false;
+    for (const Latin9Change& change : Latin9Changes) {
+        if (change.byte == codePoint) return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -70,6 +78,15 @@ Charset charsetOfEnvironment() {
         if (value != nullptr && *value != '\0') return charsetOfLocale(value);
     }
     return Charset::Utf8;
+}
+
+char32_t codePointOf(unsigned char byte, Charset charset) {
+    if (charset == Charset::Latin9) {
+        for (const Latin9Change& change : Latin9Changes) {
+            if (change.byte == byte) return change.codePoint;
+        }
+    }
+    return byte;  // Latin-1 is the first 256 code points
 }
 
 void appendInCharset(std::string& out, char byte, Charset charset) {

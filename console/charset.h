@@ -22,6 +22,9 @@ Charset charsetOfLocale(std::string_view name);
 // and LANG that is set and not empty.
 Charset charsetOfEnvironment();
 
+// The character a byte of 0x80 or more stands for in an 8-bit set (Latin1 or Latin9).
+char32_t codePointOf(unsigned char byte, Charset charset);
+
 // Appends the code page 437 byte as the terminal shows its glyph. A glyph the character
 // set lacks is written as "?", so that every cell still takes one column.
 void appendInCharset(std::string& out, char byte, Charset charset);

@@ -109,6 +109,10 @@ Keys KeyDecoder::feed(char signedByte) {
 }
 
 void KeyDecoder::ground(unsigned char byte, Keys& keys) {
+    if (byte >= 0x80 && charset_ != Charset::Utf8) {
+        eightBit(byte, keys);
+        return;
+    }
     if (utf8_.inSequence() || byte >= 0x80) {
         character(byte, keys);
         return;
@@ -178,12 +182,16 @@ void KeyDecoder::takeBackAsLatin1(Keys& keys) {
 }
 
 // Latin-1 is the first 256 code points of Unicode; 0x80 … 0x9F are control codes there.
-void KeyDecoder::latin1(unsigned char byte, Keys& keys) {
+void KeyDecoder::latin1(unsigned char byte, Keys& keys) { eightBit(byte, keys, Charset::Latin1); }
+
+void KeyDecoder::eightBit(unsigned char byte, Keys& keys) { eightBit(byte, keys, charset_); }
+
+void KeyDecoder::eightBit(unsigned char byte, Keys& keys, Charset charset) {
     if (dropCharacter_) {
         dropCharacter_ = false;
         return;
     }
-    if (const auto cp = text::cp437::fromUnicode(char32_t{byte}))
+    if (const auto cp = text::cp437::fromUnicode(codePointOf(byte, charset)))
         emit(Key{Key::Kind::Character, *cp}, keys);
 }
 

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "console/charset.h"
 #include "text/utf8.h"
 
 namespace console {
@@ -50,12 +51,17 @@ private:
 //
 // A terminal that does not send UTF-8 sends ä as the one Latin-1 byte 0xE4: every byte of
 // 0x80 or more that does not begin a valid UTF-8 sequence is taken as a Latin-1 character.
-// A combining mark right after a character composes with it ("a" U+0308 is "ä").
+// In a Latin-1 or Latin-9 locale every such byte is one character of that set, UTF-8 or
+// not. A combining mark right after a character composes with it ("a" U+0308 is "ä").
 class KeyDecoder {
 public:
     // How long to wait for the rest of an escape sequence, or of a UTF-8 character, before
     // a lone Esc counts as a key and a lone byte as a Latin-1 character.
     static constexpr int EscapeTimeoutMs = 50;
+
+    // The character set of the locale: Utf8 (the default) decodes UTF-8 with the Latin-1
+    // fallback, Latin1 and Latin9 take each byte as one character of theirs.
+    void setCharset(Charset charset) { charset_ = charset; }
 
     // Takes one byte; returns the keys it completes.
     Keys feed(char byte);
@@ -74,10 +80,14 @@ private:
     // The bytes of the unfinished UTF-8 sequence, each as a Latin-1 character.
     void takeBackAsLatin1(Keys& keys);
     void latin1(unsigned char byte, Keys& keys);
+    // A byte of 0x80 or more as a character of the locale's 8-bit set (or of charset).
+    void eightBit(unsigned char byte, Keys& keys);
+    void eightBit(unsigned char byte, Keys& keys, Charset charset);
     void combiningMark(char32_t mark, Keys& keys);
     void emit(const Key& key, Keys& keys);
 
     State state_ = State::Ground;
+    Charset charset_ = Charset::Utf8;
     bool sequenceHasParameters_ = false;  // the CSI under way has bytes before its final
     int mouseBytesLeft_ = 0;              // of an X10 or normal mouse report
     text::Utf8Decoder utf8_;

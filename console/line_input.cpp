@@ -89,6 +89,7 @@ char LineInput::peek() {
 
 void LineInput::readNewLine() {
     output_.ensureStarted();
+    decoder_.setCharset(output_.traits().charset);
     editor_.clear();
     for (;;) {
         while (!typeAhead_.usedUp()) {

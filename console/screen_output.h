@@ -29,6 +29,8 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     bool started() const { return started_; }
+    // The terminal's traits, known once started.
+    const TerminalTraits& traits() const { return renderer_.traits(); }
 
     void ensureStarted();
     // Text at the cursor: a character in column 80 wraps, below the last row the screen scrolls.

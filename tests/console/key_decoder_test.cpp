@@ -102,6 +102,32 @@ TEST(KeyDecoder, EscapeAloneAndEscapeSequences) {
     });
 }
 
+// In an 8-bit locale each byte is one character, even where it could begin UTF-8.
+TEST(KeyDecoder, In8BitLocalesEveryByteIsACharacterOfTheSet) {
+    const auto decode8 = [](Charset charset, std::string_view bytes) {
+        KeyDecoder decoder;
+        decoder.setCharset(charset);
+        std::vector<Key> keys;
+        for (const char byte : bytes) {
+            for (const Key& key : decoder.feed(byte)) keys.push_back(key);
+        }
+        EXPECT_FALSE(decoder.waitingForMore());
+        return keys;
+    };
+    const std::vector<Key> finnish = {character('\x84'), character('\x94'), character('\x8E'),
+                                      character('\x99')};
+    EXPECT_EQ(decode8(Charset::Latin1, "\xE4\xF6\xC4\xD6"), finnish);
+    EXPECT_EQ(decode8(Charset::Latin9, "\xE4\xF6\xC4\xD6"), finnish);
+    // "Ã¤" typed as two Latin-1 characters is not UTF-8 for ä; Ã has no byte in code page 437.
+    EXPECT_EQ(decode8(Charset::Latin1, "\xC3\xA4"), std::vector<Key>{});
+    EXPECT_EQ(decode8(Charset::Latin1, "\xBD\xBCx"),
+              (std::vector<Key>{character('\xAB'), character('\xAC'), character('x')}));
+    // In Latin-9 those bytes are œ and Œ, which code page 437 lacks.
+    EXPECT_EQ(decode8(Charset::Latin9, "\xBD\xBCx"), std::vector<Key>{character('x')});
+    EXPECT_EQ(decode8(Charset::Latin1, "\x1b\xE4y"), std::vector<Key>{character('y')})
+        << "Alt with ä";
+}
+
 // A terminal left reporting the mouse by an earlier program: a click types nothing.
 TEST(KeyDecoder, MouseReportsAreDropped) {
     expectCases({
