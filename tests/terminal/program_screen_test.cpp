@@ -321,8 +321,11 @@ TEST(TerminalKinds, TheCursorIsLightWhileTheProgramRunsAndGivenBackAfter) {
     EXPECT_NE(drill.rawOutput().find(light), std::string::npos);
     std::size_t seen = drill.rawOutput().size();
     drill.type("\x1a");
+    // The bytes written before the stop may still be on their way to the harness.
+    EXPECT_TRUE(drill.waitUntil([&] {
+        return drill.isStopped() && drill.rawOutput().find(own, seen) != std::string::npos;
+    })) << "given back at a stop";
     ASSERT_TRUE(drill.waitUntil([&] { return drill.isStopped(); }));
-    EXPECT_NE(drill.rawOutput().find(own, seen), std::string::npos) << "given back at a stop";
     seen = drill.rawOutput().size();
     drill.signal(SIGCONT);
     ASSERT_TRUE(drill.waitUntil([&] { return drill.rawOutput().find(light, seen) != std::string::npos; }));
