@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Builds the Debian package from a built tree, checks what it holds and runs the programs
-# extracted from it. Nothing is installed on the machine: everything happens in a
-# temporary folder.
-# Usage: check_package.sh BUILD_DIR SOURCE_DIR VERSION
+# Checks a built Debian package: Debian's own tools, its control fields, exactly what it
+# holds, and the files unpacked from it. Nothing is installed on the machine: the package is
+# unpacked into a temporary folder.
+# Usage: check_package.sh DEB SOURCE_DIR
 set -euo pipefail
-build_dir=$1
+deb=$1
 source_dir=$2
-version=$3
 package=lasten-oppimisohjelmat
+version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 programs=(mathdrill mathdrill-fi wordguess)
 
 scratch=$(mktemp -d)
@@ -16,42 +16,33 @@ failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 die() { echo "FAIL: $*" >&2; exit 1; }
 
-for tool in cpack dpkg-deb dpkg-shlibdeps setsid timeout file gzip man lintian hardening-check objdump; do
+for tool in dpkg-deb dpkg-parsechangelog setsid timeout file gzip man lintian hardening-check \
+            objdump readelf desktop-file-validate appstreamcli; do
   command -v "$tool" >/dev/null || die "$tool is missing"
 done
-for program in "${programs[@]}"; do
-  [ -x "$build_dir/bin/$program" ] || die "$build_dir/bin/$program is not built: build the tree first"
-done
-
-# --- Building ---------------------------------------------------------------------------
-(cd "$scratch" && cpack -G DEB --config "$build_dir/CPackConfig.cmake" -B "$scratch/out") \
-  >"$scratch/cpack.log" 2>&1 || { cat "$scratch/cpack.log" >&2; die "cpack failed"; }
+[ -f "$deb" ] || die "no package $deb"
 architecture=$(dpkg --print-architecture)
-deb=$scratch/out/${package}_${version}_${architecture}.deb
-[ -f "$deb" ] || die "no $(basename "$deb"); cpack made: $(ls "$scratch/out")"
-others=$(find "$scratch/out" -maxdepth 1 -name '*.deb' ! -path "$deb")
-[ -z "$others" ] || fail "more than one package: $others"
-! grep -qiE 'CMake (Error|Warning)|Syntax error|Invalid escape' "$scratch/cpack.log" ||
-  fail "cpack complained: $(grep -iE -A3 'CMake (Error|Warning)|Syntax error' "$scratch/cpack.log")"
 
 # --- Debian's own checks ------------------------------------------------------------------
-# lintian: not one error or warning. As root it wants to be told that root is meant.
-lintian_options=(--fail-on error,warning)
+# lintian, with the pedantic and experimental tags too: not a single tag. As root it wants
+# to be told that root is meant.
+lintian_options=(--pedantic -I -E)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
 lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
-  fail "lintian: $(cat "$scratch/lintian.log")"
+  fail "lintian failed: $(cat "$scratch/lintian.log")"
+[ ! -s "$scratch/lintian.log" ] || fail "lintian: $(cat "$scratch/lintian.log")"
 
 # --- Control fields ---------------------------------------------------------------------
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = "$package" ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', the project is $version"
 [ "$(field Architecture)" = "$architecture" ] || fail "Architecture is '$(field Architecture)'"
-[ "$(field Section)" = education ] || fail "Section is '$(field Section)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
 [[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@example\.com\>$ ]] ||
   fail "Maintainer is '$(field Maintainer)'"
-# The C++ runtime is linked into the programs, so only the C library is a dependency.
+# The programs link the system's C and C++ runtimes, and dpkg-shlibdeps names them.
 depends=$(field Depends)
-for library in libc6; do
+for library in libc6 libstdc++6 libgcc-s1; do
   [[ ",$depends," =~ ,\ ?"$library"[\ ,] ]] || fail "Depends '$depends' lacks $library"
 done
 # Without ALSA's library or SDL2 the programs run silent: the package must ask for one.
@@ -65,23 +56,33 @@ summary=$(head -n 1 <<<"$description")
 
 # --- Contents: exactly these, with these modes and owners --------------------------------
 doc=./usr/share/doc/$package
-expected=$(sort <<EOF
-drwxr-xr-x root/root ./usr/
-drwxr-xr-x root/root ./usr/bin/
--rwxr-xr-x root/root ./usr/bin/mathdrill
--rwxr-xr-x root/root ./usr/bin/mathdrill-fi
--rwxr-xr-x root/root ./usr/bin/wordguess
-drwxr-xr-x root/root ./usr/share/
-drwxr-xr-x root/root ./usr/share/doc/
-drwxr-xr-x root/root $doc/
--rw-r--r-- root/root $doc/changelog.gz
--rw-r--r-- root/root $doc/copyright
-drwxr-xr-x root/root ./usr/share/man/
-drwxr-xr-x root/root ./usr/share/man/man6/
--rw-r--r-- root/root ./usr/share/man/man6/mathdrill-fi.6.gz
--rw-r--r-- root/root ./usr/share/man/man6/mathdrill.6.gz
--rw-r--r-- root/root ./usr/share/man/man6/wordguess.6.gz
-EOF
+hicolor=./usr/share/icons/hicolor
+icon_sizes=(16 24 32 48 64 128 256)
+expected=$(
+  {
+    for d in / /usr/ /usr/games/ /usr/share/ /usr/share/applications/ /usr/share/doc/ \
+             "${doc#.}/" /usr/share/icons/ "${hicolor#.}/" "${hicolor#.}/scalable/" \
+             "${hicolor#.}/scalable/apps/" /usr/share/man/ /usr/share/man/man6/ \
+             /usr/share/metainfo/; do
+      echo "drwxr-xr-x root/root .$d"
+    done
+    for size in "${icon_sizes[@]}"; do
+      echo "drwxr-xr-x root/root $hicolor/${size}x${size}/"
+      echo "drwxr-xr-x root/root $hicolor/${size}x${size}/apps/"
+    done
+    echo "-rw-r--r-- root/root $doc/changelog.gz"
+    echo "-rw-r--r-- root/root $doc/copyright"
+    echo "-rw-r--r-- root/root ./usr/share/metainfo/com.example.lasten_oppimisohjelmat.metainfo.xml"
+    for program in "${programs[@]}"; do
+      echo "-rwxr-xr-x root/root ./usr/games/$program"
+      echo "-rw-r--r-- root/root ./usr/share/applications/$program.desktop"
+      echo "-rw-r--r-- root/root ./usr/share/man/man6/$program.6.gz"
+      echo "-rw-r--r-- root/root $hicolor/scalable/apps/$program.svg"
+      for size in "${icon_sizes[@]}"; do
+        echo "-rw-r--r-- root/root $hicolor/${size}x${size}/apps/$program.png"
+      done
+    done
+  } | sort
 )
 actual=$(dpkg-deb -c "$deb" | awk '{ print $1, $2, $6 }' | sort)
 [ "$actual" = "$expected" ] ||
@@ -96,16 +97,31 @@ for program in "${programs[@]}"; do
   # only the probe loop of frames beyond 16 KiB and says "unknown" for smaller ones, so
   # here no frame may grow by more than a page at once: larger ones are probed page by
   # page.
-  hardening-check "$root/usr/bin/$program" >"$scratch/hardening.log" 2>&1 ||
+  hardening-check "$root/usr/games/$program" >"$scratch/hardening.log" 2>&1 ||
     fail "hardening-check on $program: $(cat "$scratch/hardening.log")"
   # "sub rsp,0xffffffffffffff80" is the compiler's short form of adding 128: a 16-digit
   # immediate is a negative one, which shrinks the frame.
-  unprobed=$(objdump -d -M intel --no-show-raw-insn "$root/usr/bin/$program" |
+  unprobed=$(objdump -d -M intel --no-show-raw-insn "$root/usr/games/$program" |
     perl -ne 'print if /\ssub\s+rsp,0x([0-9a-f]{1,15})$/ && hex($1) > 4096')
   [ -z "$unprobed" ] || fail "$program grows its stack by more than a page unprobed: $unprobed"
-  kind=$(file -b "$root/usr/bin/$program")
+  kind=$(file -b "$root/usr/games/$program")
   [[ $kind == ELF*executable* ]] || fail "$program is not an ELF executable: $kind"
   [[ $kind == *", stripped"* ]] || fail "$program is not stripped: $kind"
+  needed=$(readelf -d "$root/usr/games/$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+  grep -qx 'libstdc++.so.6' <<<"$needed" || fail "$program does not link the shared libstdc++: $needed"
+  ! readelf -sW "$root/usr/games/$program" | grep -q '_ZNSt8ios_base4InitC1Ev$' ||
+    fail "$program carries a copy of the C++ runtime"
+
+  entry=$root/usr/share/applications/$program.desktop
+  desktop-file-validate "$entry" >"$scratch/desktop.log" 2>&1 ||
+    fail "desktop-file-validate on $program.desktop: $(cat "$scratch/desktop.log")"
+  [ ! -s "$scratch/desktop.log" ] || fail "desktop-file-validate on $program.desktop: $(cat "$scratch/desktop.log")"
+  grep -qx "Exec=/usr/games/$program .*" "$entry" || fail "$program.desktop does not start /usr/games/$program"
+  grep -qx "Icon=$program" "$entry" || fail "$program.desktop names another icon"
+  for size in "${icon_sizes[@]}"; do
+    kind=$(file -b "$root/$hicolor/${size}x${size}/apps/$program.png")
+    [[ $kind == "PNG image data, $size x $size,"* ]] || fail "$program's ${size}-pixel icon is $kind"
+  done
 
   page=$root/usr/share/man/man6/$program.6.gz
   gzip -dc "$page" | cmp -s - "$source_dir/man/$program.6" ||
@@ -116,6 +132,11 @@ for program in "${programs[@]}"; do
   [ ! -s "$scratch/man.err" ] || fail "man warns on $program.6.gz: $(cat "$scratch/man.err")"
   grep -q "^NAME" <<<"$rendered" || fail "$program.6.gz shows no NAME section"
 done
+metainfo=$root/usr/share/metainfo/com.example.lasten_oppimisohjelmat.metainfo.xml
+appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
+grep -q 'Validation was successful\.$' "$scratch/appstream.log" ||
+  fail "appstreamcli validate: $(cat "$scratch/appstream.log")"
 gzip -dc "$root/$doc/changelog.gz" | head -n 1 | grep -qF "$package ($version) " ||
   fail "the changelog's latest entry is not $package ($version)"
 # The copyright file is machine-readable (DEP-5) and grants the licence in LICENSE, word
@@ -139,7 +160,7 @@ for program in "${programs[@]}"; do
   work=$scratch/run-$program
   mkdir "$work"
   status=0
-  (cd "$work" && setsid -w timeout 20 "$root/usr/bin/$program" \
+  (cd "$work" && setsid -w timeout 20 "$root/usr/games/$program" \
       </dev/null >"$scratch/$program.out" 2>"$scratch/$program.err") || status=$?
   if [ "$status" -eq 124 ]; then
     fail "$program hung without a terminal"
@@ -150,19 +171,6 @@ for program in "${programs[@]}"; do
     fail "$program did not say on standard error that it needs a terminal: $(cat "$scratch/$program.err")"
   [ ! -s "$scratch/$program.out" ] || fail "$program wrote to standard output: $(cat "$scratch/$program.out")"
   [ -z "$(ls -A "$work")" ] || fail "$program left files behind: $(ls -A "$work")"
-done
-
-# --- cmake --install with a prefix --------------------------------------------------------
-prefix=$scratch/prefix
-cmake --install "$build_dir" --prefix "$prefix" >"$scratch/install.log" 2>&1 ||
-  { cat "$scratch/install.log" >&2; die "cmake --install failed"; }
-for path in bin/mathdrill bin/mathdrill-fi bin/wordguess \
-            share/man/man6/mathdrill.6.gz share/man/man6/mathdrill-fi.6.gz \
-            share/man/man6/wordguess.6.gz share/doc/$package/copyright; do
-  [ -f "$prefix/$path" ] || fail "cmake --install put no $path under the prefix"
-done
-for program in "${programs[@]}"; do
-  [ -x "$prefix/bin/$program" ] || fail "$prefix/bin/$program is not executable"
 done
 
 [ "$failures" -eq 0 ] || exit 1

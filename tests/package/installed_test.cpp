@@ -1,0 +1,125 @@
+// The installed package as a family meets it: the programs in /usr/games, answering on the
+// command line and playing in a terminal, and the files their runs leave. The installed
+// files are looked for under $LEARNING_INSTALLED_ROOT (unset: this machine's own /), so
+// that a package unpacked with dpkg -x is tested the same way.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "harness/pty_session.h"
+#include "tests/mathdrill/pty_child.h"
+#include "tests/support/scratch_directory.h"
+
+namespace {
+
+using harness::PtySession;
+
+const std::vector<std::string> Programs = {"mathdrill", "mathdrill-fi", "wordguess"};
+
+std::string installedRoot() {
+    const char* root = std::getenv("LEARNING_INSTALLED_ROOT");
+    return root == nullptr ? std::string() : std::string(root);
+}
+
+std::string installedProgram(const std::string& name) {
+    return installedRoot() + "/usr/games/" + name;
+}
+
+harness::Options inFolder(const test_support::ScratchDirectory& folder) {
+    harness::Options options;
+    options.workingDirectory = folder.path();
+    return options;
+}
+
+harness::DetachedRun runTool(const std::string& program, const std::vector<std::string>& args,
+                             const test_support::ScratchDirectory& folder,
+                             std::optional<std::string> input = std::nullopt) {
+    harness::DetachedOptions options;
+    options.workingDirectory = folder.path();
+    options.input = std::move(input);
+    return harness::runWithoutTerminal(installedProgram(program), args, options);
+}
+
+TEST(InstalledPrograms, AnswerVersionAndHelpFromUsrGames) {
+    for (const std::string& program : Programs) {
+        SCOPED_TRACE(program);
+        const harness::DetachedRun version = harness::runWithoutTerminal(
+            installedProgram(program), {"--version"});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_TRUE(version.standardOutput.starts_with(program + " 1.0.0\n"))
+            << version.standardOutput;
+        EXPECT_EQ(version.standardError, "");
+
+        const harness::DetachedRun help =
+            harness::runWithoutTerminal(installedProgram(program), {"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_NE(help.standardOutput.find("usage: " + program + " "), std::string::npos)
+            << help.standardOutput;
+        EXPECT_EQ(help.standardError, "");
+    }
+}
+
+// An excellent set in each drill adds up in one record, which --list then shows.
+TEST(InstalledPrograms, BothDrillsPlayASetAndListTheRecord) {
+    test_support::ScratchDirectory folder;
+    {
+        PtySession drill(installedProgram("mathdrill"), inFolder(folder));
+        ASSERT_TRUE(drill.waitForText("anna NIMESI")) << drill.screenText();
+        drill.type("Anna\r");
+        ASSERT_TRUE(drill.waitForText("ja paina \"enter\"")) << drill.screenText();
+        drill.type("1\r");
+        for (int problem = 1; problem <= 5; ++problem) ASSERT_TRUE(drill_test::answerProblem(drill));
+        ASSERT_TRUE(drill.waitForText("yritätkö uudestaan? K/E ?")) << drill.screenText();
+        drill.type("e\r");
+        EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+    }
+    {
+        PtySession drill(installedProgram("mathdrill-fi"), inFolder(folder));
+        ASSERT_TRUE(drill.waitForText("anna NIMESI")) << drill.screenText();
+        drill.type("Anna\r");
+        ASSERT_TRUE(drill.waitForText("Anna, sinulla on jo: 1 hienoa tulosta!"))
+            << drill.screenText();
+        for (int problem = 1; problem <= 5; ++problem) ASSERT_TRUE(drill_test::answerProblem(drill));
+        ASSERT_TRUE(drill.waitForText("VIELÄKÖ JATKAT? K/E ?")) << drill.screenText();
+        drill.type("e\r");
+        EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+    }
+    for (const std::string program : {"mathdrill", "mathdrill-fi"}) {
+        const harness::DetachedRun list = runTool(program, {"--list"}, folder);
+        EXPECT_EQ(list.exitCode, 0) << program << ": " << list.standardError;
+        EXPECT_EQ(list.standardOutput, "Anna  2  0.40 mk\n") << program;
+    }
+}
+
+// Words added with --add are drawn by the game, which is won letter by letter; --list then
+// shows the word list the runs made.
+TEST(InstalledPrograms, WordguessIsWonWithAnAddedWordAndListsIt) {
+    test_support::ScratchDirectory folder;
+    const harness::DetachedRun add = runTool("wordguess", {"--add", "-"}, folder, "kissa\n");
+    ASSERT_EQ(add.exitCode, 0) << add.standardError;
+
+    PtySession game(installedProgram("wordguess"), inFolder(folder));
+    ASSERT_TRUE(game.waitForText("english ?")) << game.screenText();
+    game.type("P\r");
+    ASSERT_TRUE(game.waitForText("\"A\"-ARVOTAANKO SANA TIEDOSTOSTA")) << game.screenText();
+    game.type("A\r");
+    ASSERT_TRUE(game.waitForText("*****arvaa kirjain:")) << game.screenText();
+    for (const std::string letter : {"k", "i", "s", "a"}) game.type(letter + "\r");
+    ASSERT_TRUE(game.waitForText("KISSA")) << game.screenText();
+    ASSERT_TRUE(game.waitUntil([&] {
+        return game.screenText().find("KISSA") <
+               game.screenText().rfind("\"A\"-ARVOTAANKO SANA TIEDOSTOSTA");
+    })) << game.screenText();
+    game.type("L\r");
+    ASSERT_TRUE(game.waitForText("english ?")) << game.screenText();
+    game.type("Q\r");
+    EXPECT_EQ(game.waitExit(), 0) << game.standardError();
+
+    const harness::DetachedRun list = runTool("wordguess", {"--list"}, folder);
+    EXPECT_EQ(list.exitCode, 0) << list.standardError;
+    EXPECT_EQ(list.standardOutput, "KISSA\n");
+}
+
+}  // namespace
