@@ -2,6 +2,8 @@
 // rows, and the run that applies -C before anything else touches a file or the terminal.
 #include "command_line/command_line.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,6 +14,9 @@
 #include <fstream>
 #include <iostream>
 #include <streambuf>
+#include <vector>
+
+#include "console/console.h"
 
 namespace command_line {
 namespace {
@@ -294,8 +299,8 @@ ParseResult parseArguments(const Program& program, std::span<const std::string_v
 // through their short names alone, and the tools as the alternatives they are.
 std::string usageLine(const Program& program) {
     std::string bundle;
-    std::string valued;
-    std::string settings;
+    std::vector<std::string> valued;
+    std::vector<std::string> settings;
     std::string tools;
     for (const Option& option : program.options) {
         const bool answers = option.kind == OptionKind::Help || option.kind == OptionKind::Version;
@@ -304,18 +309,35 @@ std::string usageLine(const Program& program) {
         } else if (option.kind == OptionKind::Tool) {
             tools.append(tools.empty() ? "" : " | ").append(optionNames(option));
         } else if (option.shortName != '\0') {
-            valued.append(" [-").append(1, option.shortName).append(" ");
-            valued.append(option.valueName).append("]");
+            std::string part = "[-";
+            part.append(1, option.shortName).append(" ").append(option.valueName).append("]");
+            valued.push_back(std::move(part));
         } else if (!answers) {
-            settings.append(" [").append(optionNames(option)).append("]");
+            std::string part = "[";
+            part.append(optionNames(option)).append("]");
+            settings.push_back(std::move(part));
         }
     }
     std::ranges::sort(bundle);
-    std::string line = "usage: " + std::string(program.name);
-    if (!bundle.empty()) line += " [-" + bundle + "]";
-    line += valued + settings;
-    if (!tools.empty()) line += " [" + tools + "]";
-    return line;
+    std::vector<std::string> parts;
+    if (!bundle.empty()) parts.push_back(std::string("[-").append(bundle).append("]"));
+    parts.insert(parts.end(), valued.begin(), valued.end());
+    parts.insert(parts.end(), settings.begin(), settings.end());
+    if (!tools.empty()) parts.push_back(std::string("[").append(tools).append("]"));
+    // What does not fit in 80 columns goes on the next line, under the first option.
+    constexpr std::size_t Width = 80;
+    const std::string head = std::string("usage: ").append(program.name);
+    std::string text = head;
+    std::size_t lineStart = 0;
+    for (const std::string& part : parts) {
+        if (text.size() - lineStart + 1 + part.size() > Width &&
+            text.size() > lineStart + head.size()) {
+            text.append("\n").append(head.size(), ' ');
+            lineStart = text.size() - head.size();
+        }
+        text.append(" ").append(part);
+    }
+    return text;
 }
 
 std::string helpText(const Program& program) {
@@ -332,6 +354,11 @@ std::string helpText(const Program& program) {
     }
     text += "\n";
     text += program.notes;
+    if (std::ranges::any_of(program.options, [](const Option& option) {
+            return option.longName == UserFolderOption.longName;
+        })) {
+        text += UserFolderNotes;
+    }
     text += "Exit status: 0 when all went well, " + std::to_string(ExitToolFailed) +
             " when a tool could not do all it was asked,\n" + std::to_string(ExitUsage) +
             " for options that are not understood or a folder that cannot be used.\n";
@@ -354,6 +381,44 @@ bool enterDirectories(std::string_view program, std::span<const std::string> dir
         }
     }
     return true;
+}
+
+std::string userDataFolder() {
+    std::string base;
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
+        base = data;
+    } else {
+        std::string home;
+        if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+            home = variable;
+        } else if (const passwd* entry = ::getpwuid(::getuid());
+                   entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+            home = entry->pw_dir;
+        }
+        if (home.empty()) return "";
+        base = home + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base + "/" + std::string(UserFolderName);
+}
+
+bool enterUserFolder(std::string_view program, std::ostream& err) {
+    const std::string folder = userDataFolder();
+    if (folder.empty()) {
+        err << program << ": cannot use the user's own folder: no home folder\n";
+        return false;
+    }
+    // Each missing folder on the way is made private, as a data folder's owner expects.
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string path = folder.substr(0, slash);
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            err << program << ": cannot use folder " << inQuotes(path) << ": "
+                << std::strerror(errno) << '\n';
+            return false;
+        }
+        if (slash == std::string::npos) break;
+    }
+    return enterDirectories(program, std::span(&folder, 1), err);
 }
 
 int readInput(std::string_view program, const std::string& source, std::ostream& err,
@@ -398,8 +463,14 @@ int run(const Program& program, int argc, const char* const* argv,
         default:
             break;
     }
-    if (!enterDirectories(program.name, invocation.values(DirectoryOption), std::cerr))
+    if ((invocation.has(UserFolderOption) && !enterUserFolder(program.name, std::cerr)) ||
+        !enterDirectories(program.name, invocation.values(DirectoryOption), std::cerr)) {
+        // Started from the menu, the window would close with the message in it.
+        if (invocation.has(PauseOnErrorOption) && invocation.action == Action::Play) {
+            console::waitForEnter(std::nullopt);
+        }
         return ExitUsage;
+    }
     if (invocation.action == Action::Tool) {
         return flushOutput(program.name, out, output,
                            invocation.tool->tool(invocation, out, std::cerr));

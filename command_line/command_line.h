@@ -68,6 +68,19 @@ inline constexpr Option DirectoryOption{.longName = "directory",
 inline constexpr Option QuietOption{.longName = "quiet",
                                     .shortName = 'q',
                                     .help = "no sound at all; tunes keep their timing as silence"};
+// The menu entries start the programs with these two: the files in the user's own folder
+// (userDataFolder), and a wait for Enter after an error, before the window closes.
+inline constexpr Option UserFolderOption{
+    .longName = "user-folder", .help = "keep the files in the user's own folder (see below)"};
+inline constexpr Option PauseOnErrorOption{
+    .longName = "pause-on-error", .help = "after an error, wait for Enter before ending"};
+// The lines of --help that say where --user-folder keeps the files, after the program's
+// own notes in every program that has the option.
+inline constexpr std::string_view UserFolderNotes =
+    "The user's own folder is $XDG_DATA_HOME/lasten-oppimisohjelmat, by default\n"
+    "~/.local/share/lasten-oppimisohjelmat, made on first use, private to the user;\n"
+    "a -C goes on from there. The menu starts the programs with --user-folder\n"
+    "--pause-on-error.\n";
 inline constexpr Option HelpOption{.longName = "help",
                                    .shortName = 'h',
                                    .help = "print this help and exit",
@@ -113,7 +126,8 @@ struct ParseResult {
 // words; "--" ends the options. --help and --version end the reading where they stand.
 ParseResult parseArguments(const Program& program, std::span<const std::string_view> arguments);
 
-// "usage: <program> ...", one line without its line end.
+// "usage: <program> ...", without its last line end; when the options do not fit in 80
+// columns, the rest goes on the next lines, under the first option.
 std::string usageLine(const Program& program);
 // Every option with one line each, and the exit codes; ends with a line end.
 std::string helpText(const Program& program);
@@ -125,14 +139,28 @@ std::string versionText(const Program& program);
 bool enterDirectories(std::string_view program, std::span<const std::string> directories,
                       std::ostream& err);
 
+// The name of the folder, in the user's data folder, that --user-folder keeps the files in.
+inline constexpr std::string_view UserFolderName = "lasten-oppimisohjelmat";
+
+// The per-user folder of the files: $XDG_DATA_HOME/lasten-oppimisohjelmat, where
+// XDG_DATA_HOME counts only when it is an absolute path, and ~/.local/share otherwise.
+// Empty when there is no home folder to put it in.
+std::string userDataFolder();
+// Makes the user's folder and any missing folder above it, private to the user (mode
+// 0700), and changes into it. On failure writes "<program>: cannot use folder 'DIR':
+// <reason>" on err and returns false. A folder that is already there is used as it is.
+bool enterUserFolder(std::string_view program, std::ostream& err);
+
 // Gives read the file at source ("-": standard input) and returns its exit code. A file
 // that cannot be opened, or not read to its end, is said on err and gives ExitToolFailed.
 int readInput(std::string_view program, const std::string& source, std::ostream& err,
               const std::function<int(std::istream& lines)>& read);
 
 // The whole command line of main(argc, argv): parses it, answers --help and --version on
-// standard output, enters the -C folders, then runs the tool asked for or play. A usage
-// error or a folder that cannot be entered gives ExitUsage before any terminal is opened.
+// standard output, enters the user's folder (--user-folder) and the -C folders, then runs
+// the tool asked for or play. A usage error or a folder that cannot be entered gives
+// ExitUsage before any terminal is opened; with --pause-on-error a game then waits for
+// Enter first.
 int run(const Program& program, int argc, const char* const* argv,
         const std::function<int(const Invocation&)>& play);
 

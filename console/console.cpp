@@ -80,6 +80,7 @@ struct Console::State final : ProgramStop {
     }
 
     Host& host;
+    Language language = Language::Finnish;
     TypeAhead typeAhead;
     ScreenOutput output;
     LineInput input;
@@ -262,6 +263,10 @@ void Console::runtimeError(int number, std::string_view detail, CallSite where) 
 
 const Screen& Console::screen() const { return state_->output.screen(); }
 
+void Console::setLanguage(Language language) { state_->language = language; }
+
+Language Console::language() const { return state_->language; }
+
 void Console::finish(int exitCode) noexcept {
     State& state = *state_;
     try {
@@ -276,7 +281,7 @@ void Console::finish(int exitCode) noexcept {
 }
 
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
-               std::string* detail) {
+               std::string* detail, Language* language) {
     int exitCode = 0;
     std::string reportText;
     std::string detailText;
@@ -295,6 +300,7 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
             exitCode = text::ErrorUnhandled;
             reportText = runtimeErrorReport(text::ErrorUnhandled, 0, 0);
         }
+        if (language != nullptr) *language = console.language();
         console.finish(exitCode);
     } catch (...) {
         // Only the console's own construction can get here (out of memory).

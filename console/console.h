@@ -11,12 +11,15 @@
 #include <string_view>
 
 #include "console/host.h"
+#include "text/language.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
 #include "text/cp437.h"
 #include "text/error_numbers.h"
 
 namespace console {
+
+using Language = text::Language;
 
 // One note of a tune: a tone of frequencyHz for durationMs, then the next note.
 struct Note {
@@ -136,9 +139,14 @@ public:
     // The screen model, for tests and for repainting.
     const Screen& screen() const;
 
+    // The language the program talks in now (Finnish at start); what the console says on its
+    // own after the program, such as the wait for Enter after a run-time error, is in it.
+    void setLanguage(Language language);
+    Language language() const;
+
 private:
     friend int runProgram(Host& host, const std::function<void(Console&)>& program,
-                          std::string& report, std::string* detail);
+                          std::string& report, std::string* detail, Language* language);
     // Silences the speaker, sends what is buffered and hands the terminal back; then
     // tells the host how the program ended. Never throws.
     void finish(int exitCode) noexcept;
@@ -163,15 +171,19 @@ void guard(Console& console, const Result& result, CallSite where = CallSite::cu
 // error number after a run-time error, 255 after the break key. An exception that is not
 // the console's own ends the program as run-time error 217 at 0000:0000 (203 when memory
 // ran out). The report of a run-time error is appended to `report` (standard output for
-// the real terminal). The detail line of a run-time error, if any, goes to `*detail`.
-// On every path the tone is stopped and the terminal handed back.
+// the real terminal). The detail line of a run-time error, if any, goes to `*detail`, and
+// the language the program last talked in to `*language`. On every path the tone is
+// stopped and the terminal handed back.
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
-               std::string* detail = nullptr);
+               std::string* detail = nullptr, Language* language = nullptr);
 
 // How a program is run on the terminal.
 struct TerminalOptions {
     // No sound at all: the tunes keep their timing as silence, as without an audio device.
     bool quiet = false;
+    // After a run-time error, ask for Enter before returning, so that a terminal window that
+    // closes with the program (one opened from the menu) leaves the report readable.
+    bool pauseOnError = false;
 };
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
@@ -181,5 +193,9 @@ struct TerminalOptions {
 // English for the latter, and returns ExitNoTerminal without sending the terminal a byte.
 int runOnTerminal(const std::function<void(Console&)>& program,
                   const TerminalOptions& options = {});
+
+// Says on the controlling terminal, in `language` (in both when unset), that Enter closes the
+// window, and waits for a line there. Returns at once without a terminal.
+void waitForEnter(std::optional<Language> language);
 
 }  // namespace console

@@ -529,7 +529,8 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     }
     std::string report;
     std::string detail;
-    const int code = runProgram(*host, program, report, &detail);
+    Language language = Language::Finnish;
+    const int code = runProgram(*host, program, report, &detail, &language);
     host->restoreTerminal();
     // SIGPIPE is still ignored here: a closed standard output loses the report, not the
     // exit code.
@@ -539,7 +540,28 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
                    std::string(program_invocation_short_name) + ": " + detail + "\n");
     }
     host->restoreSignals();
+    // Only a run-time error has a report; the break key, a hang-up and the signals end
+    // the program without one.
+    if (options.pauseOnError && !report.empty()) waitForEnter(language);
     return code;
+}
+
+void waitForEnter(std::optional<Language> language) {
+    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) return;
+    std::string prompt;
+    if (language != Language::English) prompt += "Paina Enter, niin ikkuna sulkeutuu.\n";
+    if (language != Language::Finnish) prompt += "Press Enter to close the window.\n";
+    writeAllTo(terminal, prompt);
+    // The terminal is back in its own modes here: the line is echoed and ends with Enter.
+    // End of input, a hang-up or a signal end the wait as well.
+    char byte = 0;
+    while (true) {
+        const ssize_t got = ::read(terminal, &byte, 1);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || byte == '\n') break;
+    }
+    ::close(terminal);
 }
 
 }  // namespace console

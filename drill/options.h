@@ -61,7 +61,9 @@ inline int printReport(std::string_view program, bool withLevels,
 template <command_line::ToolFunction Report>
 inline constexpr command_line::Option Options[] = {
     command_line::DirectoryOption,
+    command_line::UserFolderOption,
     command_line::QuietOption,
+    command_line::PauseOnErrorOption,
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
      .kind = command_line::OptionKind::Tool,
@@ -91,7 +93,8 @@ inline int playWithLog(std::string_view program, const command_line::Invocation&
     results_log::ResultsLog log(program);
     const int exitCode = console::runOnTerminal(
         [&](console::Console& console) { runDialogue(console, log); },
-        {.quiet = invocation.has(command_line::QuietOption)});
+        {.quiet = invocation.has(command_line::QuietOption),
+         .pauseOnError = invocation.has(command_line::PauseOnErrorOption)});
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
     }

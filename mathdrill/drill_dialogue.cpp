@@ -31,7 +31,10 @@ bool isEnglishRequest(std::string_view name) { return name == "E" || name == "e"
 void chooseName(console::Console& console, drill::DrillState& state) {
     std::string name;
     while (true) {
-        if (isEnglishRequest(name)) state.language = Language::English;
+        if (isEnglishRequest(name)) {
+            state.language = Language::English;
+            console.setLanguage(Language::English);
+        }
         console.writeLine();
         console.writeLine();
         console.textColor(console::LightRed);

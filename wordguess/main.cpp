@@ -16,7 +16,9 @@ constexpr std::string_view Name = "wordguess";
 
 constexpr command_line::Option Options[] = {
     command_line::DirectoryOption,
+    command_line::UserFolderOption,
     command_line::QuietOption,
+    command_line::PauseOnErrorOption,
     {.longName = "list",
      .help = "print the words of 'sanat', one per line",
      .kind = OptionKind::Tool,
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     return command_line::run(Wordguess, argc, argv, [](const Invocation& invocation) {
         return console::runOnTerminal(
             [](console::Console& console) { wordguess::runWordGuess(console); },
-            {.quiet = invocation.has(command_line::QuietOption)});
+            {.quiet = invocation.has(command_line::QuietOption),
+             .pauseOnError = invocation.has(command_line::PauseOnErrorOption)});
     });
 }

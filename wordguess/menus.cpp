@@ -111,6 +111,7 @@ void runWordGuess(console::Console& console) {
             case 'E':
                 // One way only: there is no key back to Finnish.
                 session.language = Language::English;
+                console.setLanguage(Language::English);
                 console.textColor(console::LightRed);
                 break;
             default:

@@ -206,9 +206,12 @@ constexpr Program More{.name = "more",
                        .playName = "show",
                        .options = MoreOptions};
 
-TEST(CommandLine, UsageIsOneLineThatNamesEveryOption) {
+TEST(CommandLine, UsageNamesEveryOptionWithinEightyColumns) {
     static constexpr Option NoOptions[] = {command_line::VersionOption};
     static constexpr Program Bare{.name = "bare", .options = NoOptions};
+    static constexpr Option LongName{.longName = "a-setting-with-a-rather-long-name"};
+    static constexpr Option Wide[] = {command_line::DirectoryOption, LongName, LongName, List, Add};
+    static constexpr Program Wrapped{.name = "wrapped", .options = Wide};
     const struct {
         const Program* program;
         std::string usage;
@@ -217,6 +220,10 @@ TEST(CommandLine, UsageIsOneLineThatNamesEveryOption) {
         {&Game, "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]"},
         {&More, "usage: more [-hq] [-C DIR] [--plain] [--since DATE] [--list]"},
         {&Bare, "usage: bare"},
+        // What does not fit goes on under the first option, a part never split.
+        {&Wrapped,
+         "usage: wrapped [-C DIR] [--a-setting-with-a-rather-long-name]\n"
+         "               [--a-setting-with-a-rather-long-name] [--list | --add FILE]"},
     };
     for (const auto& c : cases) EXPECT_EQ(command_line::usageLine(*c.program), c.usage);
 }

@@ -36,12 +36,15 @@ struct ProgramTexts {
 std::string drillHelp(std::string_view name, std::string_view summary) {
     const std::string program(name);
     return program + ": " + std::string(summary) + ".\n" + "usage: " + program +
-           " [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]\n"
+           " [-hq] [-C DIR] [--user-folder] [--pause-on-error]\n" +
+           std::string(program.size() + 8, ' ') + "[--since DATE] [--csv] [--list | --report]\n"
            "\n"
            "Without options the drill starts in the terminal.\n"
            "\n"
            "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
+           "      --user-folder        keep the files in the user's own folder (see below)\n"
            "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
+           "      --pause-on-error     after an error, wait for Enter before ending\n"
            "      --list               print each child's name, excellent results and bank\n"
            "      --report             print each child's sets from 'tulokset.csv'\n"
            "      --since DATE         with --report: only sets from DATE (YYYY-MM-DD) on\n"
@@ -50,6 +53,10 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
            "      --version            print the version and exit\n"
            "\n"
            "Several -C go each into the folder inside the last.\n"
+           "The user's own folder is $XDG_DATA_HOME/lasten-oppimisohjelmat, by default\n"
+           "~/.local/share/lasten-oppimisohjelmat, made on first use, private to the user;\n"
+           "a -C goes on from there. The menu starts the programs with --user-folder\n"
+           "--pause-on-error.\n"
            "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
            "2 for options that are not understood or a folder that cannot be used.\n"
            "The drill's own exit codes are in the manual page " +
@@ -57,20 +64,27 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
 }
 
 const ProgramTexts Programs[] = {
-    {"mathdrill", "usage: mathdrill [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]",
+    {"mathdrill",
+     "usage: mathdrill [-hq] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                 [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill",
                "an addition and subtraction drill for children in Finnish or English")},
     {"mathdrill-fi",
-     "usage: mathdrill-fi [-hq] [-C DIR] [--since DATE] [--csv] [--list | --report]",
+     "usage: mathdrill-fi [-hq] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                    [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6")},
-    {"wordguess", "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]",
+    {"wordguess", "usage: wordguess [-hq] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                 [--list | --add FILE | --remove WORD...]",
      "wordguess: a word-guessing game whose words the players add themselves.\n"
-     "usage: wordguess [-hq] [-C DIR] [--list | --add FILE | --remove WORD...]\n"
+     "usage: wordguess [-hq] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                 [--list | --add FILE | --remove WORD...]\n"
      "\n"
      "Without options the game starts in the terminal.\n"
      "\n"
      "  -C DIR, --directory=DIR  keep and look for the files in DIR\n"
+     "      --user-folder        keep the files in the user's own folder (see below)\n"
      "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
+     "      --pause-on-error     after an error, wait for Enter before ending\n"
      "      --list               print the words of 'sanat', one per line\n"
      "      --add FILE           add each line of FILE as a word; - is standard input\n"
      "      --remove WORD...     remove each WORD from 'sanat'\n"
@@ -79,6 +93,10 @@ const ProgramTexts Programs[] = {
      "\n"
      "Several -C go each into the folder inside the last; a FILE is read from there.\n"
      "--add skips blank lines and exits with 1 when a line was refused or did not fit.\n"
+     "The user's own folder is $XDG_DATA_HOME/lasten-oppimisohjelmat, by default\n"
+     "~/.local/share/lasten-oppimisohjelmat, made on first use, private to the user;\n"
+     "a -C goes on from there. The menu starts the programs with --user-folder\n"
+     "--pause-on-error.\n"
      "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
      "2 for options that are not understood or a folder that cannot be used.\n"
      "The game's own exit codes are in the manual page wordguess(6).\n"},

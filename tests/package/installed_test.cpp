@@ -4,7 +4,11 @@
 // that a package unpacked with dpkg -x is tested the same way.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +124,55 @@ TEST(InstalledPrograms, WordguessIsWonWithAnAddedWordAndListsIt) {
     const harness::DetachedRun list = runTool("wordguess", {"--list"}, folder);
     EXPECT_EQ(list.exitCode, 0) << list.standardError;
     EXPECT_EQ(list.standardOutput, "KISSA\n");
+}
+
+// The command of a desktop entry's Exec line, split at blanks (the entries quote nothing).
+std::vector<std::string> execLine(const std::string& program) {
+    std::ifstream entry(installedRoot() + "/usr/share/applications/" + program + ".desktop");
+    std::string line;
+    while (std::getline(entry, line)) {
+        if (!line.starts_with("Exec=")) continue;
+        std::istringstream words(line.substr(5));
+        std::vector<std::string> command;
+        for (std::string word; words >> word;) command.push_back(word);
+        return command;
+    }
+    return {};
+}
+
+// Each menu entry's command, run in a terminal as the desktop would: the program starts and
+// keeps its files in the user's private folder, not in the folder it was started in.
+TEST(MenuEntries, StartTheProgramsWithTheFilesInTheUsersFolder) {
+    for (const std::string& program : Programs) {
+        SCOPED_TRACE(program);
+        std::vector<std::string> command = execLine(program);
+        ASSERT_GE(command.size(), 1U);
+        ASSERT_EQ(command.front(), "/usr/games/" + program);
+        test_support::ScratchDirectory home;
+        harness::Options options = inFolder(home);
+        options.args.assign(command.begin() + 1, command.end());
+        options.environment = {"HOME=" + home.path()};
+        PtySession session(installedRoot() + command.front(), options);
+        const std::string folder = home.path() + "/.local/share/lasten-oppimisohjelmat";
+        if (program == "wordguess") {
+            ASSERT_TRUE(session.waitForText("english ?")) << session.screenText();
+            session.type("L\r");
+            ASSERT_TRUE(session.waitForText("\"loppu\" lopettaa")) << session.screenText();
+            session.type("loppu\r");
+            ASSERT_TRUE(session.waitUntil([&] { return test_support::exists(folder + "/sanat"); }));
+        } else {
+            ASSERT_TRUE(session.waitForText("anna NIMESI")) << session.screenText();
+            session.type("Anna\r");
+            ASSERT_TRUE(session.waitUntil([&] { return test_support::exists(folder + "/Anna"); }));
+        }
+        session.type("\x03");
+        EXPECT_EQ(session.waitExit(), 255) << session.standardError();
+        struct stat status {};
+        ASSERT_EQ(::stat(folder.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700U);
+        EXPECT_FALSE(test_support::exists(home / "Anna"));
+        EXPECT_FALSE(test_support::exists(home / "sanat"));
+    }
 }
 
 }  // namespace
