@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sched.h>
@@ -168,6 +169,36 @@ TEST_F(FullFileSystem, ARecordIsStillSavedOverItsOwnBytes) {
               "'tulokset.csv' in " +
                   directory.path() + ": No space left on device\n");
     EXPECT_EQ(directory.read("tulokset.csv"), "");
+}
+
+// The same small file system, remounted read-only once the test has put its files there.
+class ReadOnlyFileSystem : public FullFileSystem {
+protected:
+    void makeReadOnly() {
+        ASSERT_EQ(::mount(nullptr, directory.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                          nullptr),
+                  0);
+    }
+};
+
+TEST_F(ReadOnlyFileSystem, TheWordToolsListTheWordsAndSayWhyTheyCannotChangeThem) {
+    const std::string words = vocabularyFile({"KISSA", "KOIRA"});
+    directory.write("sanat", words);
+    makeReadOnly();
+    const auto listed =
+        harness::runWithoutTerminal(programPath("wordguess"), {"-C", directory.path(), "--list"});
+    EXPECT_EQ(listed.exitCode, 0) << listed.standardError;
+    EXPECT_EQ(listed.standardOutput, "KISSA\nKOIRA\n");
+    const std::string refused = vocabularyFailure(directory, "open", "Read-only file system");
+    for (const std::vector<std::string>& change :
+         {std::vector<std::string>{"--remove", "kissa"}, {"--add", "/dev/null"}}) {
+        std::vector<std::string> arguments = {"-C", directory.path()};
+        arguments.insert(arguments.end(), change.begin(), change.end());
+        const auto run = harness::runWithoutTerminal(programPath("wordguess"), arguments);
+        EXPECT_EQ(run.exitCode, 1) << change.front();
+        EXPECT_EQ(run.standardError, refused) << change.front();
+    }
+    EXPECT_EQ(directory.read("sanat"), words);
 }
 
 // Tests run as root, for whom no permission bit holds: the programs run as nobody, in a

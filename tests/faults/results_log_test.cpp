@@ -210,6 +210,9 @@ TEST(ResultsLog, KillsDuringTheAppendLeaveNoHalfLineAndLoseNoReportedSet) {
     }
     EXPECT_EQ(unreadable, 0);
     EXPECT_GT(reported.size(), 0u) << "no append finished before its kill";
+    RecordProperty("kills", Kills);
+    RecordProperty("reportedSets", static_cast<int>(reported.size()));
+    RecordProperty("linesInTheLog", static_cast<int>(names.size()));
     for (const long number : reported) {
         EXPECT_EQ(names.count("Lapsi" + std::to_string(number)), 1u) << number;
     }
