@@ -22,6 +22,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "bench/support/key_echo.h"
+#include "bench/support/proc_figures.h"
 #include "harness/pty_session.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch_directory.h"
@@ -32,6 +34,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using bench::fileText;
+using bench::KeyMeasure;
+using bench::median;
+using bench::milliseconds;
+using bench::processTicks;
+using bench::quantile;
+using bench::typeAndMeasure;
 
 struct Program {
     std::string name;
@@ -79,26 +88,6 @@ struct Settings {
     int keySamples = 200;
     int idleSeconds = 10;
 };
-
-double milliseconds(Clock::duration duration) {
-    return std::chrono::duration<double, std::milli>(duration).count();
-}
-
-// The value at fraction q (0 … 1) of the sorted samples, the nearest rank.
-double quantile(std::vector<double> samples, double q) {
-    if (samples.empty()) return std::nan("");
-    std::sort(samples.begin(), samples.end());
-    const auto rank = static_cast<std::size_t>(std::ceil(q * static_cast<double>(samples.size())));
-    return samples[std::clamp<std::size_t>(rank, 1, samples.size()) - 1];
-}
-
-double median(const std::vector<double>& samples) {
-    if (samples.empty()) return std::nan("");
-    std::vector<double> sorted = samples;
-    std::sort(sorted.begin(), sorted.end());
-    const std::size_t middle = sorted.size() / 2;
-    return sorted.size() % 2 == 1 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
 
 // The caller's environment for the program, with the audio as the set-up wants it. TERM
 // is the harness's own.
@@ -233,28 +222,6 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
 
 // ---- typed keys -------------------------------------------------------------------------
 
-struct KeyMeasure {
-    std::vector<double> latencyMs;
-    std::vector<double> bytes;
-};
-
-// Types key at the prompt: the time until the first byte of the echo arrives, and every
-// byte sent until the cursor stands at (x, y) again.
-void typeAndMeasure(harness::PtySession& session, std::string_view key, int x, int y,
-                    KeyMeasure& measure) {
-    const std::size_t before = session.rawOutput().size();
-    const auto typed = Clock::now();
-    session.type(key);
-    if (!session.waitUntil([&] { return session.rawOutput().size() > before; }, 5s)) {
-        throw std::runtime_error("no echo of a typed key");
-    }
-    measure.latencyMs.push_back(milliseconds(Clock::now() - typed));
-    if (!session.waitForCursor(x, y, 5s))
-        throw std::runtime_error("the echo leaves the cursor elsewhere");
-    // Anything that comes after the cursor has arrived would show in the next key's bytes.
-    measure.bytes.push_back(static_cast<double>(session.rawOutput().size() - before));
-}
-
 void printKeyMeasure(const char* program, const char* what, const KeyMeasure& measure) {
     std::printf("%-13s %-10s %9.3f %9.3f %9.3f %7.0f %7.0f %7.0f\n", program, what,
                 median(measure.latencyMs), quantile(measure.latencyMs, 0.99),
@@ -303,32 +270,6 @@ struct Usage {
     long long ticks = 0;  // utime + stime of the whole process, ended threads included
     std::map<std::string, TaskUsage> tasks;  // by thread id, the threads alive now
 };
-
-std::string fileText(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// utime and stime: fields 14 and 15 of /proc/<pid>/stat, counted after the command's ')'.
-long long processTicks(pid_t pid) {
-    const std::string stat = fileText("/proc/" + std::to_string(pid) + "/stat");
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) throw std::runtime_error("unreadable /proc stat");
-    std::istringstream fields(stat.substr(close + 1));
-    std::string field;
-    long long utime = 0;
-    long long stime = 0;
-    for (int number = 3; fields >> field; ++number) {
-        if (number == 14) utime = std::stoll(field);
-        if (number == 15) {
-            stime = std::stoll(field);
-            break;
-        }
-    }
-    return utime + stime;
-}
 
 long long statusValue(const std::string& status, std::string_view name) {
     const std::size_t at = status.find(std::string(name) + ":");

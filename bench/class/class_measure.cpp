@@ -1,0 +1,422 @@
+// A class on one machine: what each idle session costs in memory next to a baseline terminal
+// program, what a sound server spends on idle sessions, how soon one child's typing echoes
+// while fifty others play, and how long a save takes meanwhile. Run through bench/class/run.sh,
+// which starts and ends the sound server; it is no test.
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "bench/support/key_echo.h"
+#include "bench/support/proc_figures.h"
+#include "harness/pty_session.h"
+#include "tests/support/scratch_directory.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using harness::PtySession;
+using namespace std::chrono_literals;
+
+struct Settings {
+    std::string bin;         // mathdrill's directory
+    std::string baseline;    // the baseline terminal program
+    std::string saveBench;   // fileio_save_bench
+    std::string saveFolder;  // where the saves are timed
+    std::string server;      // the sound server's name in the report, "" without one
+    std::optional<pid_t> serverPid;
+    std::vector<std::string> environment;  // for every session ("NAME=value")
+    int sessions = 50;                     // the larger count of idle sessions for PSS
+    int cpuSessions = 20;                  // the larger count of idle sessions for the server's CPU
+    int loadSessions = 50;  // sessions playing while the echo and the saves are timed
+    int keys = 200;         // letters, and as many Backspaces, for each echo figure
+    int cpuWindowSeconds = 10;
+    int settleMs = 3000;  // after the last start, before an idle session is measured
+    int paceMs = 1500;    // each playing session answers once in this time
+    int saves = 200;
+};
+
+struct Kind {
+    const char* name;
+    std::string path;
+    std::vector<std::string> args;
+    const char* firstScreen;
+};
+
+std::vector<Kind> kindsOf(const Settings& settings) {
+    const std::string drill = settings.bin + "/mathdrill";
+    return {{"baseline", settings.baseline, {}, "baseline ready:"},
+            {"mathdrill", drill, {}, "anna NIMESI"},
+            {"mathdrill -q", drill, {"-q"}, "anna NIMESI"}};
+}
+
+// Sessions of one kind in one class folder, each at its first screen.
+class Class {
+public:
+    Class(const Kind& kind, int count, const Settings& settings,
+          const test_support::ScratchDirectory& folder) {
+        harness::Options options;
+        options.args = kind.args;
+        options.workingDirectory = folder.path();
+        options.environment = settings.environment;
+        for (int index = 0; index < count; ++index) {
+            sessions_.push_back(std::make_unique<PtySession>(kind.path, options));
+        }
+        for (auto& session : sessions_) {
+            if (!session->waitForText(kind.firstScreen, 20s)) {
+                throw std::runtime_error(std::string(kind.name) + ": no first screen");
+            }
+        }
+    }
+    std::vector<std::unique_ptr<PtySession>>& sessions() { return sessions_; }
+    // Reads what the sessions wrote, so that none of them blocks on a full terminal.
+    void drain() {
+        for (auto& session : sessions_) session->waitUntil([] { return true; }, 0ms);
+    }
+
+private:
+    std::vector<std::unique_ptr<PtySession>> sessions_;
+};
+
+void settle(Class& sessions, const Settings& settings) {
+    const auto until = Clock::now() + std::chrono::milliseconds(settings.settleMs);
+    while (Clock::now() < until) {
+        sessions.drain();
+        std::this_thread::sleep_for(100ms);
+    }
+}
+
+// Proportional set size from /proc/PID/smaps_rollup, in kB.
+double pssKb(pid_t pid) {
+    const std::string rollup = bench::fileText("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    const std::size_t at = rollup.find("\nPss:");
+    if (at == std::string::npos) throw std::runtime_error("no Pss in smaps_rollup");
+    return std::strtod(rollup.c_str() + at + 5, nullptr);
+}
+
+// ---- memory --------------------------------------------------------------------------------
+
+void measureMemory(const Settings& settings) {
+    const auto kinds = kindsOf(settings);
+    const int counts[] = {1, settings.sessions};
+    double perSession[3][2] = {};
+    for (std::size_t count = 0; count < 2; ++count) {
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+            const test_support::ScratchDirectory folder;
+            Class sessions(kinds[kind], counts[count], settings, folder);
+            settle(sessions, settings);
+            double total = 0;
+            for (auto& session : sessions.sessions()) total += pssKb(session->pid());
+            perSession[kind][count] = total / counts[count];
+        }
+    }
+    std::printf("\nPSS per idle session, at the first prompt (kB; ratio to the baseline)\n");
+    std::printf("  %-14s %22s %22s\n", "", "1 session",
+                (std::to_string(settings.sessions) + " sessions").c_str());
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        std::printf("  %-14s", kinds[kind].name);
+        for (std::size_t count = 0; count < 2; ++count) {
+            std::printf(" %12.0f (%5.2f x)", perSession[kind][count],
+                        perSession[kind][count] / perSession[0][count]);
+        }
+        std::printf("\n");
+    }
+    std::printf("  total for %d sessions: mathdrill %.1f MB, -q %.1f MB, baseline %.1f MB\n",
+                settings.sessions, perSession[1][1] * settings.sessions / 1024,
+                perSession[2][1] * settings.sessions / 1024,
+                perSession[0][1] * settings.sessions / 1024);
+}
+
+// ---- the sound server's CPU ----------------------------------------------------------------
+
+// Run time of all the process's threads, from /proc/PID/task/*/schedstat, in ns.
+double runNs(pid_t pid) {
+    double total = 0;
+    for (const auto& task :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        total += std::strtod(bench::fileText(task.path() / "schedstat").c_str(), nullptr);
+    }
+    return total;
+}
+
+double serverCpuPercent(pid_t server, Class* sessions, const Settings& settings) {
+    const double before = runNs(server);
+    const auto start = Clock::now();
+    const auto until = start + std::chrono::seconds(settings.cpuWindowSeconds);
+    while (Clock::now() < until) {
+        if (sessions != nullptr) sessions->drain();
+        std::this_thread::sleep_for(100ms);
+    }
+    const double elapsedNs = std::chrono::duration<double, std::nano>(Clock::now() - start).count();
+    return (runNs(server) - before) / elapsedNs * 100.0;
+}
+
+void measureServerCpu(const Settings& settings) {
+    const pid_t server = *settings.serverPid;
+    std::printf(
+        "\n%s's CPU while the sessions wait at their first prompt (%% of one CPU over %d s)\n",
+        settings.server.c_str(), settings.cpuWindowSeconds);
+    std::printf("  no sessions                 %8.3f %%\n",
+                serverCpuPercent(server, nullptr, settings));
+    const auto kinds = kindsOf(settings);
+    for (const int count : {1, settings.cpuSessions}) {
+        for (std::size_t kind = 1; kind < kinds.size(); ++kind) {
+            const test_support::ScratchDirectory folder;
+            Class sessions(kinds[kind], count, settings, folder);
+            settle(sessions, settings);
+            std::printf("  %2d x %-22s %8.3f %%\n", count, kinds[kind].name,
+                        serverCpuPercent(server, &sessions, settings));
+        }
+    }
+}
+
+// ---- echo and saves under load -------------------------------------------------------------
+
+// Letters and Backspaces at the name prompt, a few ms apart at random, so that the keys
+// fall at every moment of the others' play.
+bench::KeyMeasure echoes(PtySession& session, const Settings& settings) {
+    session.waitUntil([] { return true; }, 0ms);
+    const auto home = session.cursor();
+    bench::KeyMeasure measure;
+    std::minstd_rand random(11);
+    for (int key = 0; key < settings.keys; ++key) {
+        bench::typeAndMeasure(session, "a", home.x + 1, home.y, measure);
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+        bench::typeAndMeasure(session, "\x7f", home.x, home.y, measure);
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+    }
+    return measure;
+}
+
+// The last row with text on it: the prompt a session waits at.
+std::string lastRow(const PtySession& session) {
+    for (int row = session.rows(); row >= 1; --row) {
+        std::string text = session.rowText(row);
+        if (!text.empty()) return text;
+    }
+    return "";
+}
+
+// Drills played at a steady pace: each session answers once every paceMs (a wrong answer,
+// so a tune plays each time), starts a new set when one ends, on a thread of its own.
+class Players {
+public:
+    Players(const Settings& settings, const test_support::ScratchDirectory& folder)
+        : sessions_(kindsOf(settings)[1], settings.loadSessions, settings, folder),
+          pace_(std::chrono::milliseconds(settings.paceMs)) {
+        thread_ = std::thread([this] { play(); });
+    }
+    ~Players() {
+        stop_ = true;
+        thread_.join();
+    }
+    Players(const Players&) = delete;
+    Players& operator=(const Players&) = delete;
+    long answers() const { return answers_.load(); }
+
+private:
+    void play() {
+        auto& sessions = sessions_.sessions();
+        const auto start = Clock::now();
+        std::vector<Clock::time_point> next;
+        for (std::size_t index = 0; index < sessions.size(); ++index) {
+            next.push_back(start +
+                           pace_ * static_cast<long>(index) / static_cast<long>(sessions.size()));
+        }
+        while (!stop_) {
+            const auto now = Clock::now();
+            for (std::size_t index = 0; index < sessions.size(); ++index) {
+                PtySession& session = *sessions[index];
+                session.waitUntil([] { return true; }, 0ms);
+                if (now < next[index]) continue;
+                next[index] += pace_;
+                const std::string prompt = lastRow(session);
+                if (prompt.find("NIMESI") != std::string::npos) {
+                    session.type("Oppilas" + std::to_string(index) + "\r");
+                } else if (prompt.find("enter") != std::string::npos) {
+                    session.type("1\r");
+                } else if (prompt.find("uudestaan") != std::string::npos) {
+                    session.type("k");
+                } else if (prompt.ends_with("=?")) {
+                    session.type("0\r");
+                    ++answers_;
+                }
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
+
+    Class sessions_;
+    std::chrono::milliseconds pace_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> answers_{0};
+    std::thread thread_;
+};
+
+// fileio_save_bench in the save folder: each save the programs make, fsyncs and all.
+void timeSaves(const Settings& settings) {
+    std::string saves = std::to_string(settings.saves);
+    std::vector<char*> argv = {const_cast<char*>(settings.saveBench.c_str()),
+                               const_cast<char*>("--saves"), saves.data(),
+                               const_cast<char*>(settings.saveFolder.c_str()), nullptr};
+    pid_t child = -1;
+    if (::posix_spawn(&child, argv[0], nullptr, nullptr, argv.data(), environ) != 0) {
+        throw std::runtime_error("cannot run " + settings.saveBench);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        throw std::runtime_error("fileio_save_bench failed");
+    }
+}
+
+void printEcho(const char* when, const bench::KeyMeasure& measure, double idleP99) {
+    const double p99 = bench::quantile(measure.latencyMs, 0.99);
+    std::printf("  %-34s p50 %7.3f ms   p99 %7.3f ms   max %7.3f ms", when,
+                bench::median(measure.latencyMs), p99, bench::quantile(measure.latencyMs, 1.0));
+    if (idleP99 > 0) std::printf("   p99 %.2f x idle", p99 / idleP99);
+    std::printf("\n");
+}
+
+void measureUnderLoad(const Settings& settings) {
+    const test_support::ScratchDirectory folder;
+    Class typist(kindsOf(settings)[1], 1, settings, folder);
+    settle(typist, settings);
+    const bench::KeyMeasure idle = echoes(*typist.sessions()[0], settings);
+    std::printf("\nSaves on an idle machine:\n");
+    std::fflush(stdout);
+    timeSaves(settings);
+
+    Players players(settings, folder);
+    // Every player names itself, picks its level and reaches its first problem.
+    const auto warmUp = Clock::now() + std::chrono::milliseconds(3 * settings.paceMs);
+    while (Clock::now() < warmUp) {
+        typist.drain();
+        std::this_thread::sleep_for(50ms);
+    }
+    const long answersBefore = players.answers();
+    const auto loadStart = Clock::now();
+    const bench::KeyMeasure loaded = echoes(*typist.sessions()[0], settings);
+    const double seconds = std::chrono::duration<double>(Clock::now() - loadStart).count();
+    const double answerRate = static_cast<double>(players.answers() - answersBefore) / seconds;
+    std::printf("\nSaves while %d others play:\n", settings.loadSessions);
+    std::fflush(stdout);
+    timeSaves(settings);
+
+    std::printf("\nKeystroke to echo at mathdrill's name prompt (%d letters and %d Backspaces)\n",
+                settings.keys, settings.keys);
+    printEcho("idle machine", idle, 0);
+    printEcho((std::to_string(settings.loadSessions) + " others playing").c_str(), loaded,
+              bench::quantile(idle.latencyMs, 0.99));
+    std::printf(
+        "  (the others answered %.1f times a second while the keys were typed, each\n"
+        "  answer a tune)\n",
+        answerRate);
+}
+
+// ---- the command line ----------------------------------------------------------------------
+
+[[noreturn]] void usage() {
+    std::fprintf(
+        stderr,
+        "usage: class_measure --bin DIR --baseline PATH --save-bench PATH --save-folder DIR\n"
+        "                     [--server NAME --server-pid PID] [--env NAME=VALUE]...\n"
+        "                     [--sessions N] [--cpu-sessions N] [--load-sessions N]\n"
+        "                     [--keys N] [--cpu-window S] [--settle-ms MS] [--pace-ms MS]\n"
+        "                     [--saves N] [--skip memory|cpu|load]...\n");
+    std::exit(2);
+}
+
+int number(const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 100000) usage();
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Settings settings;
+    bool memory = true;
+    bool cpu = true;
+    bool load = true;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view option = argv[index];
+        if (index + 1 >= argc) usage();
+        const char* value = argv[++index];
+        if (option == "--bin")
+            settings.bin = value;
+        else if (option == "--baseline")
+            settings.baseline = value;
+        else if (option == "--save-bench")
+            settings.saveBench = value;
+        else if (option == "--save-folder")
+            settings.saveFolder = value;
+        else if (option == "--server")
+            settings.server = value;
+        else if (option == "--server-pid")
+            settings.serverPid = number(value);
+        else if (option == "--env")
+            settings.environment.emplace_back(value);
+        else if (option == "--sessions")
+            settings.sessions = number(value);
+        else if (option == "--cpu-sessions")
+            settings.cpuSessions = number(value);
+        else if (option == "--load-sessions")
+            settings.loadSessions = number(value);
+        else if (option == "--keys")
+            settings.keys = number(value);
+        else if (option == "--cpu-window")
+            settings.cpuWindowSeconds = number(value);
+        else if (option == "--settle-ms")
+            settings.settleMs = number(value);
+        else if (option == "--pace-ms")
+            settings.paceMs = number(value);
+        else if (option == "--saves")
+            settings.saves = number(value);
+        else if (option == "--skip" && std::string_view(value) == "memory")
+            memory = false;
+        else if (option == "--skip" && std::string_view(value) == "cpu")
+            cpu = false;
+        else if (option == "--skip" && std::string_view(value) == "load")
+            load = false;
+        else
+            usage();
+    }
+    if (settings.bin.empty() || settings.baseline.empty() || settings.saveBench.empty() ||
+        settings.saveFolder.empty() || settings.server.empty() != !settings.serverPid) {
+        usage();
+    }
+    // The sessions start in class folders of their own.
+    for (std::string* path : {&settings.bin, &settings.baseline, &settings.saveBench}) {
+        *path = std::filesystem::absolute(*path).string();
+    }
+    try {
+        std::printf("== %s ==\n",
+                    settings.server.empty() ? "no sound server" : settings.server.c_str());
+        if (memory) measureMemory(settings);
+        if (cpu && settings.serverPid) measureServerCpu(settings);
+        if (load) measureUnderLoad(settings);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "class_measure: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
