@@ -81,6 +81,9 @@ inline constexpr std::string_view UserFolderNotes =
     "~/.local/share/lasten-oppimisohjelmat, made on first use, private to the user;\n"
     "a -C goes on from there. The menu starts the programs with --user-folder\n"
     "--pause-on-error.\n";
+inline constexpr Option SpeakOption{.longName = "speak",
+                                    .shortName = 's',
+                                    .help = "read aloud what the program writes"};
 inline constexpr Option HelpOption{.longName = "help",
                                    .shortName = 'h',
                                    .help = "print this help and exit",

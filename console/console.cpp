@@ -263,7 +263,13 @@ void Console::runtimeError(int number, std::string_view detail, CallSite where) 
 
 const Screen& Console::screen() const { return state_->output.screen(); }
 
-void Console::setLanguage(Language language) { state_->language = language; }
+void Console::setLanguage(Language language) {
+    state_->language = language;
+    if (auto* observer = dynamic_cast<ConsoleObserver*>(&state_->host)) {
+        state_->output.flush();
+        observer->languageChanged(language);
+    }
+}
 
 Language Console::language() const { return state_->language; }
 

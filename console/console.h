@@ -14,6 +14,7 @@
 #include "text/language.h"
 #include "console/line_editor.h"
 #include "console/screen.h"
+#include "console/speaker.h"
 #include "text/cp437.h"
 #include "text/error_numbers.h"
 
@@ -140,7 +141,8 @@ public:
     const Screen& screen() const;
 
     // The language the program talks in now (Finnish at start); what the console says on its
-    // own after the program, such as the wait for Enter after a run-time error, is in it.
+    // own after the program, such as the wait for Enter after a run-time error, is in it. An
+    // observer of the console (console/transcript.h) is told of each change.
     void setLanguage(Language language);
     Language language() const;
 
@@ -179,11 +181,15 @@ int runProgram(Host& host, const std::function<void(Console&)>& program, std::st
 
 // How a program is run on the terminal.
 struct TerminalOptions {
-    // No sound at all: the tunes keep their timing as silence, as without an audio device.
+    // No tunes: they keep their timing as silence, as without an audio device.
     bool quiet = false;
     // After a run-time error, ask for Enter before returning, so that a terminal window that
     // closes with the program (one opened from the menu) leaves the report readable.
     bool pauseOnError = false;
+    // A host laid over the terminal's (speech), made once the terminal is open, with the
+    // speaker it may sound through; the program then runs on it. It is destroyed before the
+    // terminal is handed back. With quiet, its speaker sounds speech but no tones.
+    std::function<std::unique_ptr<Host>(Host& terminal, Speaker& speaker)> layer = {};
 };
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every

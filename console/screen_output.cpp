@@ -61,7 +61,7 @@ void ScreenOutput::put(char byte) {
     const int y = screen_.cursorY;
     screen_.cell(x, y) = Cell{byte, screen_.foreground, screen_.background};
     renderer_.touch(x, y);
-    transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground});
+    transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground, x, y, echoing_});
     if (x < ScreenWidth) {
         screen_.cursorX = x + 1;
     } else {
@@ -80,7 +80,8 @@ void ScreenOutput::lineEnd() {
         host_.writeTerminal("\r\n");
         return;
     }
-    transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground});
+    transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground, screen_.cursorX,
+                screen_.cursorY, echoing_});
     nextRow();
 }
 
@@ -94,7 +95,7 @@ void ScreenOutput::clear() {
     renderer_.clearArea(screen_);
     screen_.cursorX = 1;
     screen_.cursorY = 1;
-    transcribe({TranscriptEntry::Kind::Clear, 0, screen_.foreground});
+    transcribe({TranscriptEntry::Kind::Clear, 0, screen_.foreground, 1, 1, false});
 }
 
 void ScreenOutput::showCursorShape() {
@@ -137,6 +138,28 @@ void ScreenOutput::leave() noexcept {
     } catch (...) {}
 }
 
+void ScreenOutput::echoCharacter(char byte) {
+    echoing_ = true;
+    try {
+        put(byte);
+    } catch (...) {
+        echoing_ = false;
+        throw;
+    }
+    echoing_ = false;
+}
+
+void ScreenOutput::echoLineEnd() {
+    echoing_ = true;
+    try {
+        lineEnd();
+    } catch (...) {
+        echoing_ = false;
+        throw;
+    }
+    echoing_ = false;
+}
+
 void ScreenOutput::eraseCharacter() {
     if (screen_.cursorX > 1) {
         --screen_.cursorX;
@@ -146,9 +169,12 @@ void ScreenOutput::eraseCharacter() {
     } else {
         return;
     }
-    screen_.cell(screen_.cursorX, screen_.cursorY) =
-        Cell{' ', screen_.foreground, screen_.background};
+    Cell& cell = screen_.cell(screen_.cursorX, screen_.cursorY);
+    const char erased = cell.byte;
+    cell = Cell{' ', screen_.foreground, screen_.background};
     renderer_.touch(screen_.cursorX, screen_.cursorY);
+    transcribe({TranscriptEntry::Kind::Erase, erased, screen_.foreground, screen_.cursorX,
+                screen_.cursorY, true});
 }
 
 // A size of zero means the terminal cannot tell; drawing is then all we can do.

@@ -49,9 +49,9 @@ public:
     void leave() noexcept;
 
     // LineEcho
-    void echoCharacter(char byte) override { put(byte); }
+    void echoCharacter(char byte) override;
     void eraseCharacter() override;
-    void echoLineEnd() override { lineEnd(); }
+    void echoLineEnd() override;
 
 private:
     bool tooSmall();
@@ -72,6 +72,7 @@ private:
     bool started_ = false;
     // The request to enlarge the window is on the terminal in place of the screen.
     bool askingToGrow_ = false;
+    bool echoing_ = false;  // what is put now is the echo of a key
 };
 
 }  // namespace console

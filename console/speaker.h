@@ -36,6 +36,18 @@ public:
     void stop() override {}
 };
 
+// Sounds another speaker's clips but none of its tones: the quiet mode with speech on.
+class ToneSilencedSpeaker final : public Speaker {
+public:
+    explicit ToneSilencedSpeaker(std::unique_ptr<Speaker> speaker) : speaker_(std::move(speaker)) {}
+    void start(int) override {}
+    void startSamples(SampleClip clip) override { speaker_->startSamples(std::move(clip)); }
+    void stop() override { speaker_->stop(); }
+
+private:
+    std::unique_ptr<Speaker> speaker_;
+};
+
 // The speaker the terminal programs use: real audio where the machine has it, silence
 // otherwise. Never writes anything to the terminal. Whether the machine can play at all is
 // found out on the speaker's own thread, never on the caller's: see audio/system_speaker.h.

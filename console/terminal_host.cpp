@@ -520,8 +520,13 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
                 "\n");
         return ExitNoTerminal;
     }
-    auto host = TerminalHost::open(options.quiet ? TerminalHost::SpeakerFactory{}
-                                                 : TerminalHost::SpeakerFactory{makeSystemSpeaker});
+    TerminalHost::SpeakerFactory makeSpeaker = makeSystemSpeaker;
+    if (options.quiet && options.layer) {
+        makeSpeaker = [] { return std::make_unique<ToneSilencedSpeaker>(makeSystemSpeaker()); };
+    } else if (options.quiet) {
+        makeSpeaker = {};
+    }
+    auto host = TerminalHost::open(makeSpeaker);
     if (!host) {
         writeAllTo(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": needs a terminal to run in\n");
@@ -530,7 +535,9 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     std::string report;
     std::string detail;
     Language language = Language::Finnish;
-    const int code = runProgram(*host, program, report, &detail, &language);
+    std::unique_ptr<Host> layer = options.layer ? options.layer(*host, host->speaker()) : nullptr;
+    const int code = runProgram(layer ? *layer : *host, program, report, &detail, &language);
+    layer.reset();
     host->restoreTerminal();
     // SIGPIPE is still ignored here: a closed standard output loses the report, not the
     // exit code.

@@ -47,6 +47,8 @@ public:
     void restoreTerminal();
     // Puts back the signal dispositions found at open. Call after restoreTerminal.
     void restoreSignals();
+    // The speaker the tones sound through.
+    Speaker& speaker() { return *speaker_; }
 
     // Host
     void writeTerminal(std::string_view bytes) override;

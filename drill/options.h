@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "player_record/player_record.h"
 #include "results_log/results_log.h"
+#include "speech/speaking_terminal.h"
 
 namespace drill {
 
@@ -64,6 +65,7 @@ inline constexpr command_line::Option Options[] = {
     command_line::UserFolderOption,
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
+    command_line::SpeakOption,
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
      .kind = command_line::OptionKind::Tool,
@@ -91,10 +93,11 @@ inline int playWithLog(std::string_view program, const command_line::Invocation&
                        void (*runDialogue)(console::Console&, results_log::ResultsLog&)) {
     if (reportSettingsAlone(invocation, std::cerr)) return command_line::ExitUsage;
     results_log::ResultsLog log(program);
-    const int exitCode = console::runOnTerminal(
+    const int exitCode = speech::runOnTerminal(
         [&](console::Console& console) { runDialogue(console, log); },
         {.quiet = invocation.has(command_line::QuietOption),
-         .pauseOnError = invocation.has(command_line::PauseOnErrorOption)});
+         .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
+         .speak = invocation.has(command_line::SpeakOption)});
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
     }

@@ -4,6 +4,7 @@
 
 #include "command_line/command_line.h"
 #include "console/console.h"
+#include "speech/speaking_terminal.h"
 #include "wordguess/menus.h"
 #include "wordguess/word_tools.h"
 
@@ -19,6 +20,7 @@ constexpr command_line::Option Options[] = {
     command_line::UserFolderOption,
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
+    command_line::SpeakOption,
     {.longName = "list",
      .help = "print the words of 'sanat', one per line",
      .kind = OptionKind::Tool,
@@ -58,9 +60,10 @@ constexpr command_line::Program Wordguess{
 
 int main(int argc, char** argv) {
     return command_line::run(Wordguess, argc, argv, [](const Invocation& invocation) {
-        return console::runOnTerminal(
+        return speech::runOnTerminal(
             [](console::Console& console) { wordguess::runWordGuess(console); },
             {.quiet = invocation.has(command_line::QuietOption),
-             .pauseOnError = invocation.has(command_line::PauseOnErrorOption)});
+             .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
+             .speak = invocation.has(command_line::SpeakOption)});
     });
 }

@@ -48,6 +48,10 @@ done
 # Without ALSA's library or SDL2 the programs run silent: the package must ask for one.
 [[ "$depends, $(field Recommends)," =~ (^|,\ ?)libasound2\ \|\ libsdl2-2\.0-0[\ ,] ]] ||
   fail "neither Depends nor Recommends names libasound2 | libsdl2-2.0-0"
+# --speak loads eSpeak NG and its voices the same way.
+for speech in libespeak-ng1 espeak-ng-data; do
+  [[ "$(field Recommends)," =~ (^|,\ ?)"$speech"[\ ,] ]] || fail "Recommends lacks $speech"
+done
 # The summary is one short line and the long description follows it.
 description=$(field Description)
 summary=$(head -n 1 <<<"$description")

@@ -119,6 +119,8 @@ std::string MemoryHost::transcriptText() const {
             case TranscriptEntry::Kind::Clear:
                 text += '\f';
                 break;
+            case TranscriptEntry::Kind::Erase:  // the echo stays in the record
+                break;
         }
     }
     return text;

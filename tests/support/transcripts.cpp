@@ -13,6 +13,7 @@ std::string coloredTranscript(const console::MemoryHost& host) {
             text += '\f';
             continue;
         }
+        if (entry.kind == console::TranscriptEntry::Kind::Erase) continue;
         if (entry.foreground != color) {
             color = entry.foreground;
             // Appended piece by piece: g++ 12 at -O2 sees a false overlap in "{" + string.

@@ -1,0 +1,256 @@
+// The narrator: what the screen says, line by line, in the program's language.
+#include "speech/narrator.h"
+
+#include <cctype>
+#include <optional>
+#include <vector>
+
+#include "text/cp437.h"
+#include "console/screen.h"
+
+using namespace text::cp437::literals;
+
+namespace speech {
+
+namespace {
+
+constexpr char Hidden = '*';
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool isLetter(const SpokenWords& words, char c) {
+    return !isDigit(c) && c != ' ' && !characterName(words, c).empty();
+}
+
+bool isCapital(const SpokenWords& words, char c) {
+    return (c >= 'A' && c <= 'Z') ||
+           ("ÅÄÖ"_cp.find(c) != std::string_view::npos && isLetter(words, c));
+}
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Digits from `at` as a number, at most six of them; nullopt for more.
+std::optional<std::int64_t> digitsAt(std::string_view text, std::size_t& at) {
+    std::int64_t value = 0;
+    std::size_t count = 0;
+    while (at < text.size() && isDigit(text[at])) {
+        if (++count > 6) return std::nullopt;
+        value = value * 10 + (text[at] - '0');
+        ++at;
+    }
+    return count == 0 ? std::nullopt : std::optional(value);
+}
+
+// "+3+4-2=?" as the sum it is; nullopt for any other text.
+std::optional<std::string> spokenProblem(const SpokenWords& words, std::string_view text) {
+    if (text.size() < 3 || text.substr(text.size() - 2) != "=?") return std::nullopt;
+    text.remove_suffix(2);
+    std::string spoken;
+    std::size_t at = 0;
+    bool first = true;
+    while (at < text.size()) {
+        char sign = '+';
+        if (text[at] == '+' || text[at] == '-') sign = text[at++];
+        else if (!first) return std::nullopt;
+        const std::optional<std::int64_t> operand = digitsAt(text, at);
+        if (!operand) return std::nullopt;
+        if (first) {
+            if (sign == '-') spoken += std::string(words.minusNumber) + ' ';
+        } else {
+            spoken += ' ';
+            spoken += sign == '+' ? words.plus : words.minus;
+            spoken += ' ';
+        }
+        spoken += numberWords(words, *operand);
+        first = false;
+    }
+    if (first) return std::nullopt;
+    spoken += ' ';
+    spoken += words.equals;
+    spoken += '?';
+    return spoken;
+}
+
+// "K*SS*": the word's length and its letters, the hidden ones as blanks.
+std::optional<std::string> spokenMask(const SpokenWords& words, std::string_view text) {
+    bool anyHidden = false;
+    for (const char c : text) {
+        if (c == Hidden) {
+            anyHidden = true;
+        } else if (!isLetter(words, c)) {
+            return std::nullopt;
+        }
+    }
+    if (!anyHidden) return std::nullopt;
+    std::string spoken = numberWords(words, static_cast<std::int64_t>(text.size()));
+    spoken += ' ';
+    spoken += text.size() == 1 ? words.letterOne : words.lettersMany;
+    spoken += ':';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        spoken += i == 0 ? " " : ", ";
+        spoken += text[i] == Hidden ? words.hidden : characterName(words, text[i]);
+    }
+    return spoken;
+}
+
+// Whether the letters at `at` spell one of the money words the screen writes after an
+// amount, in either case, as a whole word.
+std::size_t writtenUnitLength(const SpokenWords& words, std::string_view text, std::size_t at) {
+    for (const std::string_view unit : words.moneyUnitsWritten) {
+        if (unit.empty() || text.size() - at < unit.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < unit.size() && same; ++i) {
+            same = std::tolower(static_cast<unsigned char>(text[at + i])) ==
+                   static_cast<unsigned char>(unit[i]);
+        }
+        const std::size_t end = at + unit.size();
+        if (same && (end == text.size() || !isLetter(words, text[end]))) return unit.size();
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
+    const std::string_view text = trimmed(cp437Line);
+    if (auto problem = spokenProblem(words, text)) return *problem;
+    // The hidden word starts its line; a prompt may follow it on the same line.
+    std::size_t maskEnd = 0;
+    while (maskEnd < text.size() && (text[maskEnd] == Hidden || isCapital(words, text[maskEnd]))) {
+        ++maskEnd;
+    }
+    if (auto mask = spokenMask(words, text.substr(0, maskEnd))) {
+        const std::string rest = spokenLine(words, text.substr(maskEnd));
+        return rest.empty() ? *mask : *mask + ". " + rest;
+    }
+
+    std::string spoken;
+    bool sayable = false;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const char c = text[at];
+        if (isDigit(c) && at > 0 && isLetter(words, text[at - 1])) {
+            // Digits within a word ("vokko361") stay as they are.
+            while (at < text.size() && isDigit(text[at])) spoken += text[at++];
+            sayable = true;
+            continue;
+        }
+        if (isDigit(c)) {
+            std::size_t end = at;
+            if (const std::optional<std::int64_t> whole = digitsAt(text, end)) {
+                // An amount: "1.40", two decimals.
+                if (end + 2 < text.size() && text[end] == '.' && isDigit(text[end + 1]) &&
+                    isDigit(text[end + 2]) && (end + 3 == text.size() || !isDigit(text[end + 3]))) {
+                    const int pennies = (text[end + 1] - '0') * 10 + (text[end + 2] - '0');
+                    spoken += moneyWords(words, *whole, pennies);
+                    end += 3;
+                    std::size_t unit = end;
+                    while (unit < text.size() && text[unit] == ' ') ++unit;
+                    if (const std::size_t length = writtenUnitLength(words, text, unit)) {
+                        end = unit + length;
+                    }
+                } else {
+                    spoken += numberWords(words, *whole);
+                }
+                // "1kappaletta" is a number and a word.
+                if (end < text.size() && isLetter(words, text[end])) spoken += ' ';
+                sayable = true;
+                at = end;
+                continue;
+            }
+        }
+        if (isDigit(c) || isLetter(words, c)) sayable = true;
+        text::cp437::appendUtf8(spoken, c);
+        ++at;
+    }
+    return sayable ? spoken : std::string();
+}
+
+void Narrator::transcribe(const console::TranscriptEntry& entry) {
+    using Kind = console::TranscriptEntry::Kind;
+    const SpokenWords& words = spokenWords(language_);
+    if (entry.typed) {
+        endText(false);
+        switch (entry.kind) {
+            case Kind::Character: {
+                const std::string_view name = characterName(words, entry.byte);
+                if (!name.empty()) {
+                    say(name);
+                } else {
+                    say(text::cp437::toUtf8(std::string_view(&entry.byte, 1)));
+                }
+                break;
+            }
+            case Kind::Erase: {
+                std::string_view name = characterName(words, entry.byte);
+                std::string erased =
+                    name.empty() ? text::cp437::toUtf8(std::string_view(&entry.byte, 1))
+                                 : std::string(name);
+                say(erased + ' ' + std::string(words.erased));
+                break;
+            }
+            case Kind::LineEnd:
+            case Kind::Clear:
+                break;
+        }
+        return;
+    }
+    switch (entry.kind) {
+        case Kind::Character: {
+            const std::pair<int, int> at{entry.x, entry.y};
+            if (gathering_ && at != next_) endText(true);
+            if (!gathering_) {
+                gathering_ = true;
+                start_ = at;
+            }
+            text_ += entry.byte;
+            next_ = entry.x < console::ScreenWidth
+                        ? std::pair{entry.x + 1, entry.y}
+                        : std::pair{1, std::min(entry.y + 1, console::ScreenHeight)};
+            break;
+        }
+        case Kind::LineEnd:
+            // A line ended away from the text: the text was placed and left.
+            endText(gathering_ && std::pair{entry.x, entry.y} != next_);
+            next_ = {1, std::min(entry.y + 1, console::ScreenHeight)};
+            break;
+        case Kind::Clear:
+            endText(false);
+            placed_.clear();
+            break;
+        case Kind::Erase:
+            break;
+    }
+}
+
+void Narrator::languageChanged(Language language) {
+    endText(false);
+    language_ = language;
+}
+
+void Narrator::flush() { endText(false); }
+
+void Narrator::endText(bool leftByJump) {
+    if (!gathering_) return;
+    gathering_ = false;
+    std::string text = std::move(text_);
+    text_.clear();
+    if (leftByJump) {
+        if (trimmed(text).empty()) return;
+        auto [place, fresh] = placed_.try_emplace(start_, text);
+        if (!fresh) {
+            if (place->second == text) return;
+            place->second = text;
+        }
+    }
+    const std::string spoken = spokenLine(spokenWords(language_), text);
+    if (!spoken.empty()) say(spoken);
+}
+
+void Narrator::say(std::string_view text) { synthesizer_.say(language_, text); }
+
+}  // namespace speech

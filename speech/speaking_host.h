@@ -1,0 +1,45 @@
+// A host that speaks: it passes everything to the host below it, and lets a narrator hear
+// what the console shows, so that the dialogues need nothing of their own for speech.
+#pragma once
+
+#include "console/host.h"
+#include "console/transcript.h"
+#include "speech/narrator.h"
+#include "speech/synthesizer.h"
+
+namespace speech {
+
+// What the program writes is said when the program waits: for a key, or through a tone
+// (the tune comes first, the speech after it). A key typed cuts the speech short.
+class SpeakingHost : public console::Host, public console::ConsoleObserver {
+public:
+    // Both must outlive it. If inner is a ConsoleObserver too, it is told everything as well.
+    SpeakingHost(console::Host& inner, Synthesizer& synthesizer);
+
+    // Host
+    void writeTerminal(std::string_view bytes) override { inner_.writeTerminal(bytes); }
+    console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
+    console::TerminalSize terminalSize() override { return inner_.terminalSize(); }
+    console::StopRequest pendingStop() override { return inner_.pendingStop(); }
+    int stopSignal() override { return inner_.stopSignal(); }
+    void startTone(int frequencyHz) override;
+    void stopTone() override;
+    void sleepMs(int milliseconds) override { inner_.sleepMs(milliseconds); }
+    std::uint64_t timeOfDayNanoseconds() override { return inner_.timeOfDayNanoseconds(); }
+    void setSuspendSequence(SuspendSequence sequence) override {
+        inner_.setSuspendSequence(std::move(sequence));
+    }
+
+    // ConsoleObserver
+    void transcribe(const console::TranscriptEntry& entry) override;
+    void programEnded(const console::Screen& finalScreen, int exitCode) override;
+    void languageChanged(Language language) override;
+
+private:
+    console::Host& inner_;
+    console::ConsoleObserver* innerObserver_;
+    Synthesizer& synthesizer_;
+    Narrator narrator_;
+};
+
+}  // namespace speech

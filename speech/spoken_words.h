@@ -1,0 +1,64 @@
+// The words the programs speak with, one table per language: numbers, signs, letter names,
+// the blank of a hidden letter and the money words.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "text/language.h"
+
+namespace speech {
+
+using text::Language;
+
+// Every word is UTF-8, as the synthesizer takes it.
+struct SpokenWords {
+    std::array<std::string_view, 20> units;  // 0 … 19
+    std::array<std::string_view, 10> tens;   // tens[2] = 20 … tens[9] = 90; 0 and 1 unused
+    std::string_view tensJoin;               // between a ten and its unit ("" or "-")
+    std::string_view hundred;                // "sata", "hundred"
+    std::string_view hundreds;               // after a multiplier: "sataa", "hundred"
+    std::string_view hundredJoin;            // after hundreds, before the rest
+    std::string_view thousand;
+    std::string_view thousands;
+    std::string_view thousandJoin;
+    bool leadingOne;  // "one hundred" rather than "sata"
+    std::string_view multiplierJoin;  // between "kaksi" and "sataa" ("" or " ")
+    std::string_view minusNumber;  // a negative number's sign
+
+    std::string_view plus;
+    std::string_view minus;
+    std::string_view equals;  // ends the spoken problem, before its "?"
+
+    // A..Z, then Å, Ä, Ö.
+    std::array<std::string_view, 29> letters;
+    std::string_view space;
+    std::string_view hidden;         // a letter not yet found
+    std::string_view letterOne;      // "kirjain": the length of a one-letter word
+    std::string_view lettersMany;    // "kirjainta"
+    std::string_view erased;         // before a character taken back with Backspace
+
+    std::string_view markOne;
+    std::string_view marksMany;
+    std::string_view penniOne;
+    std::string_view penniMany;
+    std::string_view moneyJoin;  // between the marks and the pennies
+    // Words after an amount on the screen that the spoken amount already says.
+    std::array<std::string_view, 2> moneyUnitsWritten;
+};
+
+const SpokenWords& spokenWords(Language language);
+
+// The number in words: 0 … 999 999 and their negatives; larger ones as digits.
+std::string numberWords(const SpokenWords& words, std::int64_t number);
+
+// The spoken name of a code page 437 character, in either case: a letter's name, a digit's
+// number, "space"; empty for any other.
+std::string_view characterName(const SpokenWords& words, char cp437);
+
+// An amount of markkaa and pennies: "yksi markka ja neljäkymmentä penniä".
+std::string moneyWords(const SpokenWords& words, std::int64_t marks, int pennies);
+
+}  // namespace speech

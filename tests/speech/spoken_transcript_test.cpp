@@ -1,0 +1,318 @@
+// What the programs say, as handed to the synthesizer: whole runs on the in-memory host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/memory_host.h"
+#include "mathdrill-fi/finnish_drill.h"
+#include "mathdrill/drill_dialogue.h"
+#include "speech/speaking_host.h"
+#include "speech/synthesizer.h"
+#include "tests/drill/drill_test_support.h"
+#include "wordguess/game.h"
+#include "wordguess/word_entry.h"
+
+namespace {
+
+using text::Language;
+
+// Runs program on host with speech, and gives back what was said.
+std::string spoken(console::MemoryHost& host, const std::function<void(console::Console&)>& program,
+                   int* hushes = nullptr) {
+    speech::MemorySynthesizer synthesizer;
+    speech::SpeakingHost speaking(host, synthesizer);
+    std::string report;
+    console::runProgram(speaking, program, report);
+    EXPECT_EQ(report, "");
+    if (hushes != nullptr) *hushes = synthesizer.hushes();
+    return synthesizer.transcript();
+}
+
+// The same program run in language from its start, as the menus run it once E is chosen.
+std::function<void(console::Console&)> inLanguage(
+    Language language, std::function<void(console::Console&, Language)> program) {
+    return [language, program](console::Console& console) {
+        console.setLanguage(language);
+        program(console, language);
+    };
+}
+
+const std::string FinnishDrill =
+        "fi: if you are english, then type E+Enter\n"
+        "fi: anna NIMESI\n"
+        "fi: aa\n"
+        "fi: än\n"
+        "fi: än\n"
+        "fi: aa\n"
+        "fi: SAAT NYT viisi LASKUTEHTÄVÄÄ ,\n"
+        "fi: vaikeusaste: \"yksi\"=yksi...viisi  \"kaksi\"=yksi...kymmenen   \"kolme\"=yksi...kolmekymmentä   \"neljä\"=yksi..kuusikymmentä\n"
+        "fi: ja paina \"enter\"\n"
+        "fi: yksi\n"
+        "fi: kolme plus viisi plus kaksi on?\n"
+        "fi: yksi\n"
+        "fi: nolla\n"
+        "fi: OIKEIN !!\n"
+        "fi: nolla markkaa !\n"
+        "fi: kaksi plus kolme miinus kaksi on?\n"
+        "fi: neljä\n"
+        "fi: väärin,oikea vastaus on kolme\n"
+        "fi: kolme plus kolme miinus kaksi on?\n"
+        "fi: neljä\n"
+        "fi: OIKEIN !!\n"
+        "fi: viisi miinus viisi plus kaksi on?\n"
+        "fi: kaksi\n"
+        "fi: OIKEIN !!\n"
+        "fi: viisi plus viisi miinus kolme on?\n"
+        "fi: seitsemän\n"
+        "fi: OIKEIN !!\n"
+        "fi: , SAIT VIIDESTÄ TEHTÄVÄSTÄ neljä OIKEAA VASTAUSTA\n"
+        "fi: OLET MESTARI...erinomaisia tuloksia on jo yksi kappaletta!\n"
+        "fi: yritätkö uudestaan? K/E ?\n"
+        "fi: ee\n"
+        "fi: HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n"
+        "fi: Joko olet tutustunut TALKOORA-SUKUPUUOHJELMAAN sekä KASSIOLAAN ?\n"
+        "fi: imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n";
+
+const std::string EnglishDrill =
+        "fi: if you are english, then type E+Enter\n"
+        "fi: anna NIMESI\n"
+        "fi: ee\n"
+        "en: type your name\n"
+        "en: bee\n"
+        "en: oh\n"
+        "en: bee\n"
+        "en: Now You have to solve five problems\n"
+        "en: choose level: \"one\"=one...five  \"two\"=one...ten   \"three\"=one...thirty   \"four\"=one..sixty\n"
+        "en: and press Enter\n"
+        "en: two\n"
+        "en: four plus nine plus two equals?\n"
+        "en: one\n"
+        "en: five\n"
+        "en: CORRECT !\n"
+        "en: zero marks !\n"
+        "en: three plus six minus four equals?\n"
+        "en: five\n"
+        "en: CORRECT !\n"
+        "en: nine plus four plus ten equals?\n"
+        "en: two\n"
+        "en: three\n"
+        "en: CORRECT !\n"
+        "en: five plus five plus eight equals?\n"
+        "en: one\n"
+        "en: eight\n"
+        "en: CORRECT !\n"
+        "en: six plus six plus seven equals?\n"
+        "en: one\n"
+        "en: nine\n"
+        "en: CORRECT !\n"
+        "en: , You got five right answers in these five problems\n"
+        "en: VERY GOOD... You have already one EXCELLENT results !\n"
+        "en: Try again ? Y/N\n"
+        "en: en\n"
+        "en: Bye Bye !\n"
+        "en: Do You need a family tree or an account book program ??\n"
+        "en: Contact vokko@example.com or upload\n"
+        "en: vokko*.zip... newest: vokko361.zip !!!\n";
+
+const std::string FinnishOnlyDrill =
+        "fi: anna NIMESI\n"
+        "fi: aa\n"
+        "fi: än\n"
+        "fi: än\n"
+        "fi: aa\n"
+        "fi: SAAT VIISI LASKUTEHTÄVÄÄ ,\n"
+        "fi: viisi miinus kaksi on?\n"
+        "fi: kolme\n"
+        "fi: OIKEIN !!\n"
+        "fi: nolla markkaa !\n"
+        "fi: kuusi plus neljä on?\n"
+        "fi: yksi\n"
+        "fi: nolla\n"
+        "fi: OIKEIN !!\n"
+        "fi: viisi miinus neljä on?\n"
+        "fi: yksi\n"
+        "fi: OIKEIN !!\n"
+        "fi: kuusi plus kolme on?\n"
+        "fi: yhdeksän\n"
+        "fi: OIKEIN !!\n"
+        "fi: neljä miinus neljä on?\n"
+        "fi: yksi\n"
+        "fi: VÄÄRIN,oikea vastaus on nolla\n"
+        "fi: , SAIT VIIDESTÄ TEHTÄVÄSTÄ neljä OIKEAA VASTAUSTA\n"
+        "fi: OLET MESTARI...erinomaisia tuloksia on jo yksi kappaletta!\n"
+        "fi: kaksikymmentä penniä !\n"
+        "fi: VIELÄKÖ JATKAT? K/E ?\n"
+        "fi: ee\n"
+        "fi: HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n";
+
+const std::string FinnishWordEntry =
+        "fi: anna lisättäviä sanoja,yksi kerrallaan:\n"
+        "fi: \"loppu\" lopettaa\n"
+        "fi: koo\n"
+        "fi: ii\n"
+        "fi: äs\n"
+        "fi: äs\n"
+        "fi: aa\n"
+        "fi: anna lisättäviä sanoja,yksi kerrallaan:\n"
+        "fi: \"loppu\" lopettaa\n"
+        "fi: koo\n"
+        "fi: oo\n"
+        "fi: ii\n"
+        "fi: är\n"
+        "fi: aa\n"
+        "fi: anna lisättäviä sanoja,yksi kerrallaan:\n"
+        "fi: \"loppu\" lopettaa\n"
+        "fi: koo\n"
+        "fi: ii\n"
+        "fi: äs\n"
+        "fi: äs\n"
+        "fi: aa\n"
+        "fi: sehän ON jo täällä !!!\n"
+        "fi: anna lisättäviä sanoja,yksi kerrallaan:\n"
+        "fi: \"loppu\" lopettaa\n"
+        "fi: äks\n"
+        "fi: yy\n"
+        "fi: yy pois\n"
+        "fi: äks pois\n"
+        "fi: tseta\n"
+        "fi: anna lisättäviä sanoja,yksi kerrallaan:\n"
+        "fi: \"loppu\" lopettaa\n"
+        "fi: äl\n"
+        "fi: oo\n"
+        "fi: pee\n"
+        "fi: pee\n"
+        "fi: uu\n";
+
+const std::string EnglishWordEntry =
+        "en: type words to add\n"
+        "en: type \"loppu\" to exit\n"
+        "en: kay\n"
+        "en: eye\n"
+        "en: ess\n"
+        "en: ess\n"
+        "en: ay\n"
+        "en: type words to add\n"
+        "en: type \"loppu\" to exit\n"
+        "en: kay\n"
+        "en: oh\n"
+        "en: eye\n"
+        "en: ar\n"
+        "en: ay\n"
+        "en: type words to add\n"
+        "en: type \"loppu\" to exit\n"
+        "en: kay\n"
+        "en: eye\n"
+        "en: ess\n"
+        "en: ess\n"
+        "en: ay\n"
+        "en: it is already here !\n"
+        "en: type words to add\n"
+        "en: type \"loppu\" to exit\n"
+        "en: ex\n"
+        "en: why\n"
+        "en: why deleted\n"
+        "en: ex deleted\n"
+        "en: zed\n"
+        "en: type words to add\n"
+        "en: type \"loppu\" to exit\n"
+        "en: el\n"
+        "en: oh\n"
+        "en: pee\n"
+        "en: pee\n"
+        "en: you\n";
+
+const std::string FinnishGame =
+        "fi: salaisen sanan pituus on:viisi merkkiä\n"
+        "fi: viisi kirjainta: tyhjä, tyhjä, tyhjä, tyhjä, tyhjä. arvaa kirjain:\n"
+        "fi: koo\n"
+        "fi: viisi kirjainta: koo, tyhjä, tyhjä, tyhjä, tyhjä\n"
+        "fi: arvaa kirjain:\n"
+        "fi: äs\n"
+        "fi: viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
+        "fi: arvaa kirjain:\n"
+        "fi: äks\n"
+        "fi: viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
+        "fi: arvaa kirjain:\n"
+        "fi: aa\n"
+        "fi: viisi kirjainta: koo, tyhjä, äs, äs, aa\n"
+        "fi: arvaa kirjain:\n"
+        "fi: ii\n"
+        "fi: KISSA\n";
+
+const std::string EnglishGame =
+        "en: the length of the secret word is: five characters\n"
+        "en: five letters: blank, blank, blank, blank, blank. guess a letter\n"
+        "en: kay\n"
+        "en: five letters: kay, blank, blank, blank, blank\n"
+        "en: guess a letter\n"
+        "en: ess\n"
+        "en: five letters: kay, blank, ess, ess, blank\n"
+        "en: guess a letter\n"
+        "en: ex\n"
+        "en: five letters: kay, blank, ess, ess, blank\n"
+        "en: guess a letter\n"
+        "en: ay\n"
+        "en: five letters: kay, blank, ess, ess, ay\n"
+        "en: guess a letter\n"
+        "en: eye\n"
+        "en: KISSA\n";
+
+// The balance box is said when it first appears, and not when it is redrawn unchanged after
+// each problem. Every typed key cuts the speech short before it is said itself.
+TEST(SpokenTranscript, AWholeFinnishSetOfMathdrill) {
+    drill_test::ScratchDirectory directory;
+    drill_test::ChildHost host;
+    host.keys("Anna\r").keys("1\r");
+    host.right().wrong().right().right().right().keys("e\r");
+    int hushes = 0;
+    EXPECT_EQ(spoken(host, mathdrill::runDrill, &hushes), FinnishDrill);
+    EXPECT_GT(hushes, 0);
+}
+
+// The voice changes with E at the name prompt: from the next prompt on it is English.
+TEST(SpokenTranscript, AWholeEnglishSetOfMathdrill) {
+    drill_test::ScratchDirectory directory;
+    drill_test::ChildHost host;
+    host.keys("E\r").keys("Bob\r").keys("2\r");
+    host.rightSet(5).keys("n\r");
+    EXPECT_EQ(spoken(host, mathdrill::runDrill), EnglishDrill);
+}
+
+// The box comes after the rating here, and says the new balance.
+TEST(SpokenTranscript, AWholeSetOfMathdrillFi) {
+    drill_test::ScratchDirectory directory;
+    drill_test::ChildHost host;
+    host.keys("Anna\r");
+    host.rightSet(4).keys("e\r");
+    EXPECT_EQ(spoken(host, mathdrill_fi::runFinnishDrill), FinnishOnlyDrill);
+}
+
+// A duplicate, and two keys taken back with Backspace.
+TEST(SpokenTranscript, AWordEntryVisitInBothLanguages) {
+    for (const auto& [language, expected] :
+         {std::pair{Language::Finnish, FinnishWordEntry}, {Language::English, EnglishWordEntry}}) {
+        drill_test::ScratchDirectory directory;
+        console::MemoryHost host("kissa\rkoira\rkissa\rxy\x7f\x7fz\rloppu\r");
+        wordguess::Vocabulary vocabulary = wordguess::emptyVocabulary();
+        EXPECT_EQ(spoken(host, inLanguage(language,
+                                          [&](console::Console& console, Language l) {
+                                              wordguess::addWords(console, l, vocabulary);
+                                          })),
+                  expected);
+    }
+}
+
+// The hidden word is said as its length and its letters, the hidden ones as blanks.
+TEST(SpokenTranscript, AWonGameInBothLanguages) {
+    for (const auto& [language, expected] :
+         {std::pair{Language::Finnish, FinnishGame}, {Language::English, EnglishGame}}) {
+        console::MemoryHost host("k\rs\rx\ra\ri\r");
+        EXPECT_EQ(spoken(host, inLanguage(language,
+                                          [](console::Console& console, Language l) {
+                                              wordguess::playGame(console, l, "KISSA");
+                                          })),
+                  expected);
+    }
+}
+
+}  // namespace
