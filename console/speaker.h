@@ -27,6 +27,9 @@ public:
     // end, unless stop or a start comes first. Speakers without a stream ignore it.
     virtual void startSamples(SampleClip) {}
     virtual void stop() = 0;
+    // Still finding out whether and how it can play: what is asked for now stays silent.
+    // A caller that must be heard (speech) waits for the end of it.
+    virtual bool starting() const { return false; }
 };
 
 // Makes no sound; the console's waits keep the timing by themselves.
@@ -43,6 +46,7 @@ public:
     void start(int) override {}
     void startSamples(SampleClip clip) override { speaker_->startSamples(std::move(clip)); }
     void stop() override { speaker_->stop(); }
+    bool starting() const override { return speaker_->starting(); }
 
 private:
     std::unique_ptr<Speaker> speaker_;

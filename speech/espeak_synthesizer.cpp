@@ -7,8 +7,17 @@
 
 namespace speech {
 
+namespace {
+
+// How long speech waits for the speaker to find its device; then it plays, heard or not.
+constexpr std::int64_t SpeakerStartNs = 3'000'000'000;
+
+}  // namespace
+
 EspeakSynthesizer::EspeakSynthesizer(EspeakEngine& engine, console::Speaker& speaker)
-    : engine_(engine), speaker_(speaker) {
+    : engine_(engine),
+      speaker_(speaker),
+      giveUpWaitingNs_(console::monotonicNanoseconds() + SpeakerStartNs) {
     thread_ = console::audio::startAudioThread([this] { run(); });
 }
 
@@ -91,6 +100,12 @@ void EspeakSynthesizer::run() {
         }
         if (clip_) {
             if (!clip_->sounding) {
+                // A speaker still starting would drop the clip: the first sentence waits for
+                // it, a little while at most.
+                if (speaker_.starting() && console::monotonicNanoseconds() < giveUpWaitingNs_) {
+                    wake_.wait_for(lock, std::chrono::milliseconds(10));
+                    continue;
+                }
                 startClip(*clip_);
                 continue;
             }

@@ -59,6 +59,7 @@ private:
     bool tune_ = false;
     std::uint64_t generation_ = 0;  // grows at each hush: a synthesis of an older one is dropped
     bool stopping_ = false;
+    const std::int64_t giveUpWaitingNs_;  // when a speaker still starting is no longer waited for
     std::thread thread_;
 };
 

@@ -51,6 +51,7 @@ public:
     void start(int frequencyHz) override;
     void startSamples(SampleClip clip) override;
     void stop() override;
+    bool starting() const override { return backend() == Backend::StartingUp; }
 
     Backend backend() const;
     // Whether a stream is open now.

@@ -43,6 +43,7 @@ public:
     void start(int frequencyHz) override;
     void startSamples(SampleClip clip) override;
     void stop() override;
+    bool starting() const override { return backend() == Backend::StartingUp; }
 
     Backend backend() const;
     // Whether the device is parked (held or closed) after a silence.
