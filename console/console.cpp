@@ -55,7 +55,11 @@ struct Console::State final : ProgramStop {
         silence();
         switch (request) {
             case StopRequest::Break:
-                output.putText("^C");
+                if (host.breakEchoed()) {
+                    output.echoText("^C");
+                } else {
+                    output.putText("^C");
+                }
                 output.lineEnd();
                 throw ProgramEnd{ExitBreak, ""};
             case StopRequest::Terminate:

@@ -190,13 +190,17 @@ struct TerminalOptions {
     // speaker it may sound through; the program then runs on it. It is destroyed before the
     // terminal is handed back. With quiet, its speaker sounds speech but no tones.
     std::function<std::unique_ptr<Host>(Host& terminal, Speaker& speaker)> layer = {};
+    // Plain lines in reading order on standard output, keys typed with the terminal's own
+    // line editing from standard input; either may be a pipe or a file.
+    bool plain = false;
 };
 
 // Runs program on the controlling terminal (/dev/tty), restoring the terminal on every
 // exit path, and writes the run-time error report to standard output, then its detail
-// line, if any, on standard error as "<program>: <detail>". Without a terminal, or on one
-// that cannot move the cursor (TERM=dumb), it says so on standard error, in Finnish and
-// English for the latter, and returns ExitNoTerminal without sending the terminal a byte.
+// line, if any, on standard error as "<program>: <detail>". Without a terminal it says so
+// on standard error and returns ExitNoTerminal without sending a byte. With options.plain,
+// or on a terminal that cannot move the cursor (TERM=dumb), it runs on standard input and
+// output instead, which need not be a terminal.
 int runOnTerminal(const std::function<void(Console&)>& program,
                   const TerminalOptions& options = {});
 

@@ -33,9 +33,23 @@ enum class InputEvent {
     Stop,     // a stop request is pending: see pendingStop()
 };
 
+// How the console shows the dialogue.
+enum class Display {
+    Screen,  // the 80 × 25 colour screen, drawn with terminal sequences; keys read raw
+    Plain,   // plain lines in reading order; lines typed with the terminal's own editing
+};
+
 class Host {
 public:
     virtual ~Host() = default;
+
+    virtual Display display() const { return Display::Screen; }
+    // Plain display: whether the terminal shows what is typed itself (its echo). When not
+    // (input from a pipe or a file), the console writes each finished line.
+    virtual bool echoesTypedLines() const { return false; }
+    // Whether the terminal has already shown the break key as "^C": its echo of Ctrl-C
+    // typed on a plain display.
+    virtual bool breakEchoed() const { return false; }
 
     // Sends bytes to the terminal (text in its character set and ECMA-48 sequences). Blocks until done.
     virtual void writeTerminal(std::string_view bytes) = 0;

@@ -11,6 +11,14 @@ constexpr char LineFeed = '\n';
 // The longest token readInteger takes.
 constexpr std::size_t TokenLength = 32;
 
+// A plain display's keys are edited by the terminal; the line is shown back once it is done.
+class NoEcho final : public LineEcho {
+public:
+    void echoCharacter(char) override {}
+    void eraseCharacter() override {}
+    void echoLineEnd() override {}
+};
+
 bool isDelimiter(char byte) { return static_cast<unsigned char>(byte) <= 32; }
 
 // A signed 32-bit number: optional sign, then decimal digits or "$" and hex digits.
@@ -93,7 +101,14 @@ void LineInput::readNewLine() {
     editor_.clear();
     for (;;) {
         while (!typeAhead_.usedUp()) {
-            if (applyKeys(decoder_.feed(typeAhead_.take()))) return;
+            const char byte = typeAhead_.take();
+            // A line from the terminal's own editing ends with its line feed: an Esc or a
+            // character cut short before it has nothing more to wait for.
+            if (output_.plain() && byte == LineFeed && decoder_.waitingForMore() &&
+                applyKeys(decoder_.timeout())) {
+                return;
+            }
+            if (applyKeys(decoder_.feed(byte))) return;
         }
         typeAhead_.bytes.clear();
         typeAhead_.position = 0;
@@ -119,8 +134,14 @@ void LineInput::readNewLine() {
 
 // Enter is always the last key of its byte, so none is lost behind it.
 bool LineInput::applyKeys(const Keys& keys) {
+    NoEcho noEcho;
+    LineEcho& echo = output_.plain() ? static_cast<LineEcho&>(noEcho) : output_;
     for (const Key& key : keys) {
-        if (editor_.apply(key, output_)) {
+        if (editor_.apply(key, echo)) {
+            if (output_.plain()) {
+                output_.echoText(editor_.text());
+                output_.echoLineEnd();
+            }
             completeLine();
             return true;
         }

@@ -22,7 +22,10 @@ ScreenOutput::ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead)
     : host_(host),
       observer_(dynamic_cast<ConsoleObserver*>(&host)),
       stops_(stops),
-      typeAhead_(typeAhead) {}
+      typeAhead_(typeAhead),
+      plain_(host.display() == Display::Plain),
+      plainText_(host.echoesTypedLines()),
+      reading_(screen_, plainText_) {}
 
 ScreenOutput::~ScreenOutput() {
     try {
@@ -39,6 +42,7 @@ void ScreenOutput::ensureStarted() {
     if (started_) return;
     started_ = true;
     renderer_.setTraits(host_.terminalTraits());
+    plainText_.setCharset(host_.terminalTraits().charset);
     host_.setSuspendSequence([this] { return suspendSequence(); });
     if (tooSmall()) {
         waitUntilLargeEnough();
@@ -59,6 +63,7 @@ void ScreenOutput::put(char byte) {
     }
     const int x = screen_.cursorX;
     const int y = screen_.cursorY;
+    if (plain_) reading_.put(x, y, byte, echoing_);
     screen_.cell(x, y) = Cell{byte, screen_.foreground, screen_.background};
     renderer_.touch(x, y);
     transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground, x, y, echoing_});
@@ -67,7 +72,12 @@ void ScreenOutput::put(char byte) {
     } else {
         nextRow();
     }
-    if (renderer_.output().size() >= FlushThreshold) flush();
+    if (plain_) {
+        renderer_.output().clear();
+        if (plainText_.output().size() >= FlushThreshold) sendPlain();
+    } else if (renderer_.output().size() >= FlushThreshold) {
+        flush();
+    }
 }
 
 void ScreenOutput::putText(std::string_view text) {
@@ -80,6 +90,7 @@ void ScreenOutput::lineEnd() {
         host_.writeTerminal("\r\n");
         return;
     }
+    if (plain_) reading_.lineEnd(echoing_);
     transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground, screen_.cursorX,
                 screen_.cursorY, echoing_});
     nextRow();
@@ -87,6 +98,7 @@ void ScreenOutput::lineEnd() {
 
 void ScreenOutput::clear() {
     ensureStarted();
+    if (plain_) reading_.clear();
     for (int y = 1; y <= screen_.height; ++y) {
         for (int x = 1; x <= ScreenWidth; ++x) {
             screen_.cell(x, y) = Cell{' ', screen_.foreground, screen_.background};
@@ -104,6 +116,7 @@ void ScreenOutput::showCursorShape() {
 }
 
 void ScreenOutput::sizeChanged() {
+    if (plain_) return;  // lines already written stay as the terminal shows them
     if (tooSmall()) waitUntilLargeEnough();
     fitToWindow();
     renderer_.repaint(screen_);
@@ -111,6 +124,12 @@ void ScreenOutput::sizeChanged() {
 
 void ScreenOutput::flush() {
     if (!started_ || askingToGrow_) return;
+    if (plain_) {
+        renderer_.output().clear();
+        reading_.pause();
+        sendPlain();
+        return;
+    }
     renderer_.drawChanges(screen_);
     renderer_.placeCursor(screen_);
     std::string& out = renderer_.output();
@@ -121,7 +140,10 @@ void ScreenOutput::flush() {
 
 void ScreenOutput::leave() noexcept {
     try {
-        if (started_ && askingToGrow_) {
+        if (started_ && plain_) {
+            reading_.finish();
+            sendPlain();
+        } else if (started_ && askingToGrow_) {
             // The request stays as it is, with the cursor below it: the reset of the
             // scrolling region homes the cursor, so its place is saved around it.
             host_.writeTerminal("\x1b" "7" + leaveSequence(renderer_.traits()) + "\x1b" "8");
@@ -132,6 +154,7 @@ void ScreenOutput::leave() noexcept {
         }
     } catch (...) {}
     renderer_.output().clear();
+    plainText_.output().clear();
     started_ = false;
     try {
         host_.setSuspendSequence({});
@@ -160,6 +183,10 @@ void ScreenOutput::echoLineEnd() {
     echoing_ = false;
 }
 
+void ScreenOutput::echoText(std::string_view text) {
+    for (const char byte : text) echoCharacter(byte);
+}
+
 void ScreenOutput::eraseCharacter() {
     if (screen_.cursorX > 1) {
         --screen_.cursorX;
@@ -179,6 +206,7 @@ void ScreenOutput::eraseCharacter() {
 
 // A size of zero means the terminal cannot tell; drawing is then all we can do.
 bool ScreenOutput::tooSmall() {
+    if (plain_) return false;  // long lines are the terminal's to wrap
     const TerminalSize size = host_.terminalSize();
     if (size.columns <= 0 || size.rows <= 0) return false;
     return size.columns < ScreenWidth || size.rows < MinimumRows;
@@ -209,6 +237,13 @@ void ScreenOutput::waitUntilLargeEnough() {
         }
     }
     askingToGrow_ = false;
+}
+
+void ScreenOutput::sendPlain() {
+    std::string& out = plainText_.output();
+    if (out.empty()) return;
+    host_.writeTerminal(out);
+    out.clear();
 }
 
 void ScreenOutput::nextRow() {

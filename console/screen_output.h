@@ -6,7 +6,9 @@
 
 #include "console/host.h"
 #include "console/line_editor.h"
+#include "console/plain_text.h"
 #include "console/program_stop.h"
+#include "console/reading_order.h"
 #include "console/renderer.h"
 #include "console/screen.h"
 #include "console/transcript.h"
@@ -18,6 +20,8 @@ namespace console {
 // the program is about to wait. The first output sets the terminal up; a window too small
 // for the screen (under 80 × 24) waits to be enlarged, keeping what is typed meanwhile. It
 // is also the line editor's echo.
+// On a plain display the model is kept all the same, and what is written goes out as
+// plain lines in reading order instead.
 class ScreenOutput final : public LineEcho {
 public:
     ScreenOutput(Host& host, ProgramStop& stops, TypeAhead& typeAhead);
@@ -31,6 +35,7 @@ public:
     bool started() const { return started_; }
     // The terminal's traits, known once started.
     const TerminalTraits& traits() const { return renderer_.traits(); }
+    bool plain() const { return plain_; }
 
     void ensureStarted();
     // Text at the cursor: a character in column 80 wraps, below the last row the screen scrolls.
@@ -52,6 +57,8 @@ public:
     void echoCharacter(char byte) override;
     void eraseCharacter() override;
     void echoLineEnd() override;
+    // Text that the terminal itself has already shown if it echoes what is typed.
+    void echoText(std::string_view text);
 
 private:
     bool tooSmall();
@@ -59,6 +66,7 @@ private:
     // The screen's rows to the window's: 25, or 24 in a window of 24 rows.
     void fitToWindow();
     void nextRow();
+    void sendPlain();
     void transcribe(const TranscriptEntry& entry);
     // What the host sends on Ctrl-Z, from the screen as it stands then.
     std::string suspendSequence();
@@ -73,6 +81,9 @@ private:
     // The request to enlarge the window is on the terminal in place of the screen.
     bool askingToGrow_ = false;
     bool echoing_ = false;  // what is put now is the echo of a key
+    bool plain_;
+    PlainText plainText_;
+    ReadingOrder reading_;
 };
 
 }  // namespace console

@@ -1,6 +1,7 @@
 // The POSIX terminal host: /dev/tty in raw mode, signals turned into events, and runOnTerminal.
 #include "console/terminal_host.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -17,11 +18,8 @@
 
 #include "console/clock.h"
 #include "console/console.h"
-#include "text/cp437.h"
 #include "console/renderer.h"
 #include "console/terminal_description.h"
-
-using namespace text::cp437::literals;
 
 namespace console {
 
@@ -35,12 +33,16 @@ static_assert(std::atomic<int>::is_always_lock_free, "signal handlers need a loc
 volatile std::sig_atomic_t suspendRequested = 0;
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
+// The break came from Ctrl-C typed on the terminal (not from kill), which a terminal in its
+// own line editing has already echoed as "^C".
+volatile std::sig_atomic_t breakTyped = 0;
 int wakeRead = -1;
 int wakeWrite = -1;
 
 // For the crash handler: the terminal and the modes to put back. crashTerminalFd is -1
 // once the host has restored the terminal itself.
 volatile std::sig_atomic_t crashTerminalFd = -1;
+volatile std::sig_atomic_t crashWritesLeave = 1;  // 0 on a plain display: no sequences
 termios savedModes{};
 // What hands this terminal back, made at open; LeaveSequence until then.
 std::array<char, 256> crashLeave{};
@@ -97,10 +99,13 @@ void drainWakePipe() {
     while (::read(wakeRead, buffer, sizeof buffer) > 0) {}
 }
 
-void onRequestSignal(int signo) {
+void onRequestSignal(int signo, siginfo_t* info, void*) {
     const int savedErrno = errno;
     switch (signo) {
         case SIGINT:
+            if (stopRequest.load() == static_cast<int>(StopRequest::None)) {
+                breakTyped = info != nullptr && info->si_code == SI_KERNEL;
+            }
             noteStop(StopRequest::Break);
             break;
         case SIGHUP:
@@ -131,8 +136,8 @@ void onRequestSignal(int signo) {
 
 void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
-    if (fd >= 0) {
-        ::tcsetattr(fd, TCSANOW, &savedModes);
+    if (fd >= 0) ::tcsetattr(fd, TCSANOW, &savedModes);
+    if (fd >= 0 && crashWritesLeave != 0) {
         const std::string_view leave = crashLeaveLength > 0
                                            ? std::string_view(crashLeave.data(), crashLeaveLength)
                                            : LeaveSequence;
@@ -146,8 +151,8 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
 
 void installHandlers() {
     struct sigaction request{};
-    request.sa_handler = onRequestSignal;
-    request.sa_flags = SA_RESTART;
+    request.sa_sigaction = onRequestSignal;
+    request.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&request.sa_mask);
     for (const int signo : RequestSignals) sigaddset(&request.sa_mask, signo);
     for (const int signo : RequestSignals) {
@@ -235,21 +240,42 @@ void writeAllTo(int fd, std::string_view bytes) {
 }  // namespace
 
 std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeaker) {
+    return openOn(false, makeSpeaker);
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::openPlain(const SpeakerFactory& makeSpeaker) {
+    return openOn(true, makeSpeaker);
+}
+
+std::unique_ptr<TerminalHost> TerminalHost::openOn(bool plain, const SpeakerFactory& makeSpeaker) {
     bool expected = false;
     if (!hostOpen.compare_exchange_strong(expected, true)) return nullptr;
 
-    // The controlling terminal is already ours; O_NOCTTY only guards against acquiring one.
-    // The descriptor is a file description of its own, so O_NONBLOCK affects no one else.
-    const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    int inputFd = STDIN_FILENO;
+    int outputFd = STDOUT_FILENO;
+    int modesFd = -1;
     termios modes{};
-    if (fd < 0 || ::tcgetattr(fd, &modes) != 0) {
-        if (fd >= 0) ::close(fd);
-        hostOpen = false;
-        return nullptr;
+    if (plain) {
+        // Standard input and output are the shell's: no flag of theirs is changed, so reads
+        // and writes wait in poll first.
+        if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &modes) == 0) {
+            modesFd = STDIN_FILENO;
+        }
+    } else {
+        // The controlling terminal is already ours; O_NOCTTY only guards against acquiring
+        // one. The descriptor is a file description of its own, so O_NONBLOCK affects no one
+        // else.
+        const int fd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0 || ::tcgetattr(fd, &modes) != 0) {
+            if (fd >= 0) ::close(fd);
+            hostOpen = false;
+            return nullptr;
+        }
+        inputFd = outputFd = modesFd = fd;
     }
     int wakePipe[2];
     if (::pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        ::close(fd);
+        if (!plain) ::close(inputFd);
         hostOpen = false;
         return nullptr;
     }
@@ -260,20 +286,27 @@ std::unique_ptr<TerminalHost> TerminalHost::open(const SpeakerFactory& makeSpeak
     suspendRequested = 0;
     resized = 0;
     continued = 0;
+    breakTyped = 0;
     savedModes = modes;
-    crashTerminalFd = fd;
+    crashTerminalFd = modesFd;
+    crashWritesLeave = plain ? 0 : 1;
     installHandlers();
 
     // The speaker comes last: without a terminal there is nothing to play for, and audio
     // start-up then never begins.
-    auto host =
-        std::unique_ptr<TerminalHost>(new TerminalHost(fd, makeSpeaker ? makeSpeaker() : nullptr));
+    auto host = std::unique_ptr<TerminalHost>(new TerminalHost(
+        inputFd, outputFd, modesFd, plain, makeSpeaker ? makeSpeaker() : nullptr));
     host->enterRawMode();
     return host;
 }
 
-TerminalHost::TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker)
-    : terminalFd_(terminalFd), speaker_(std::move(speaker)) {
+TerminalHost::TerminalHost(int inputFd, int outputFd, int modesFd, bool plain,
+                           std::unique_ptr<Speaker> speaker)
+    : terminalFd_(inputFd),
+      outputFd_(outputFd),
+      modesFd_(modesFd),
+      plain_(plain),
+      speaker_(std::move(speaker)) {
     if (!speaker_) speaker_ = std::make_unique<SilentSpeaker>();
     traits_ = describeTerminalOfEnvironment();
     const std::string leave = leaveSequence(traits_);
@@ -295,9 +328,10 @@ void TerminalHost::restoreTerminal() {
     crashTerminalFd = -1;
     // TCSANOW: nothing of the output modes changed, and a terminal that went away or stopped
     // reading must not hold the program up while it ends.
-    ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    ::close(terminalFd_);
-    terminalFd_ = -1;
+    if (modesFd_ >= 0) ::tcsetattr(modesFd_, TCSANOW, &savedModes);
+    // Standard input and output stay open for the report.
+    if (!plain_) ::close(terminalFd_);
+    terminalFd_ = outputFd_ = modesFd_ = -1;
 }
 
 void TerminalHost::restoreSignals() {
@@ -313,7 +347,11 @@ void TerminalHost::restoreSignals() {
 }
 
 void TerminalHost::enterRawMode() {
-    if (terminalFd_ < 0) return;
+    if (modesFd_ < 0) return;
+    if (plain_) {
+        enterLineMode();
+        return;
+    }
     termios raw = savedModes;
     // ISIG stays on: Ctrl-C and Ctrl-Z keep their signals. Ctrl-\ is a control key like the
     // others and inserts nothing, instead of killing the program with its record unsaved.
@@ -324,13 +362,27 @@ void TerminalHost::enterRawMode() {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    ::tcsetattr(terminalFd_, TCSANOW, &raw);
+    ::tcsetattr(modesFd_, TCSANOW, &raw);
+}
+
+void TerminalHost::enterLineMode() {
+    termios line = savedModes;
+    // The terminal's own editing and echo, so that a screen reader speaks the keys as they
+    // are typed. Control keys echo as "^X", never as the bytes themselves; Ctrl-C leaves
+    // what was written before it on the way out (NOFLSH). Ctrl-\ inserts nothing, as in
+    // raw mode; Enter ends the line whatever the terminal was set to.
+    line.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ISIG | NOFLSH;
+    line.c_lflag &= ~static_cast<tcflag_t>(ECHONL);
+    line.c_cc[VQUIT] = _POSIX_VDISABLE;
+    line.c_iflag |= ICRNL;
+    line.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ISTRIP);
+    ::tcsetattr(modesFd_, TCSANOW, &line);
 }
 
 void TerminalHost::suspend() {
     stopTone();
-    ::tcsetattr(terminalFd_, TCSANOW, &savedModes);
-    writeTerminal(suspendSequence_ ? suspendSequence_() : leaveSequence(traits_));
+    if (modesFd_ >= 0) ::tcsetattr(modesFd_, TCSANOW, &savedModes);
+    if (!plain_) writeTerminal(suspendSequence_ ? suspendSequence_() : leaveSequence(traits_));
 
     // Stop with the default action of SIGTSTP, so that the shell sees an ordinary stop. In
     // an orphaned process group (a program run directly as a terminal's session, say) the
@@ -381,8 +433,15 @@ void TerminalHost::handlePendingSuspend() {
 
 void TerminalHost::writeTerminal(std::string_view bytes) {
     while (!bytes.empty()) {
-        if (terminalFd_ < 0 || terminalGone_) return;
-        const auto written = ::write(terminalFd_, bytes.data(), bytes.size());
+        if (outputFd_ < 0 || terminalGone_) return;
+        // Standard output may block: a wait in poll first lets a hang-up or SIGTERM end it,
+        // and a piece no larger than a pipe's atomic write then goes without blocking.
+        std::size_t piece = bytes.size();
+        if (plain_) {
+            if (!waitUntilWritable()) return;
+            piece = std::min<std::size_t>(piece, PIPE_BUF);
+        }
+        const auto written = ::write(outputFd_, bytes.data(), piece);
         if (written > 0) {
             bytes.remove_prefix(static_cast<std::size_t>(written));
             continue;
@@ -391,13 +450,7 @@ void TerminalHost::writeTerminal(std::string_view bytes) {
         if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             // The terminal is not taking output now. Wait for it, but not past a hang-up or
             // SIGTERM: then the rest is dropped so that the program can end.
-            pollfd fds[2] = {{terminalFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
-            if (::poll(fds, 2, -1) < 0 && errno != EINTR) {
-                terminalGone();
-                return;
-            }
-            if (fds[1].revents != 0) drainWakePipe();
-            if (endRequested()) return;
+            if (!waitUntilWritable()) return;
             continue;
         }
         // EIO, EPIPE, ENXIO and the like: the terminal has gone away.
@@ -449,6 +502,12 @@ InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
             return InputEvent::Bytes;
         }
         if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+        // Input has ended (a pipe, a file, Ctrl-D on an empty line); the output may well go
+        // on, and what the program writes as it ends is not lost.
+        if (plain_ && count == 0) {
+            noteStop(StopRequest::HangUp);
+            continue;
+        }
         // End of input, EIO or ENXIO: the terminal is gone.
         terminalGone();
     }
@@ -456,7 +515,7 @@ InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
 
 TerminalSize TerminalHost::terminalSize() {
     winsize size{};
-    if (terminalFd_ >= 0 && ::ioctl(terminalFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
+    if (outputFd_ >= 0 && ::ioctl(outputFd_, TIOCGWINSZ, &size) == 0 && size.ws_col > 0 &&
         size.ws_row > 0) {
         return TerminalSize{size.ws_col, size.ws_row};
     }
@@ -496,6 +555,22 @@ void TerminalHost::sleepMs(int milliseconds) {
     }
 }
 
+bool TerminalHost::waitUntilWritable() {
+    for (;;) {
+        pollfd fds[2] = {{outputFd_, POLLOUT, 0}, {wakeRead, POLLIN, 0}};
+        const int ready = ::poll(fds, 2, -1);
+        if (ready < 0 && errno != EINTR) {
+            terminalGone();
+            return false;
+        }
+        if (fds[1].revents != 0) drainWakePipe();
+        if (endRequested()) return false;
+        if (ready > 0 && fds[0].revents != 0) return true;
+    }
+}
+
+bool TerminalHost::breakEchoed() const { return echoesTypedLines() && breakTyped != 0; }
+
 void TerminalHost::setSuspendSequence(SuspendSequence sequence) {
     suspendSequence_ = std::move(sequence);
 }
@@ -507,26 +582,17 @@ std::uint64_t TerminalHost::timeOfDayNanoseconds() { return console::timeOfDayNa
 // SIGTERM, ExitBreak (255) after Ctrl-C, ExitNoTerminal (1) without a terminal. The
 // program ends normally in each case, so the terminal is always restored first.
 int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOptions& options) {
-    // A dumb terminal (an editor's shell buffer, say) would print every sequence as text.
-    if (const char* term = std::getenv("TERM");
-        term != nullptr && std::string_view(term) == "dumb") {
-        const std::string name = program_invocation_short_name;
-        writeAllTo(
-            STDERR_FILENO,
-            name + ": " +
-                text::cp437::toUtf8("tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta"_cp) +
-                "\n" + name + ": " +
-                text::cp437::toUtf8("needs a terminal that can show colours and move the cursor"_cp) +
-                "\n");
-        return ExitNoTerminal;
-    }
+    // A dumb terminal (an editor's shell buffer, a speech mode) would print every sequence
+    // as text: it gets plain lines.
+    const char* term = std::getenv("TERM");
+    const bool plain = options.plain || (term != nullptr && std::string_view(term) == "dumb");
     TerminalHost::SpeakerFactory makeSpeaker = makeSystemSpeaker;
     if (options.quiet && options.layer) {
         makeSpeaker = [] { return std::make_unique<ToneSilencedSpeaker>(makeSystemSpeaker()); };
     } else if (options.quiet) {
         makeSpeaker = {};
     }
-    auto host = TerminalHost::open(makeSpeaker);
+    auto host = plain ? TerminalHost::openPlain(makeSpeaker) : TerminalHost::open(makeSpeaker);
     if (!host) {
         writeAllTo(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": needs a terminal to run in\n");

@@ -37,6 +37,11 @@ public:
     // changed then, and no speaker is made.
     using SpeakerFactory = std::function<std::unique_ptr<Speaker>()>;
     static std::unique_ptr<TerminalHost> open(const SpeakerFactory& makeSpeaker);
+    // The plain display over standard input and output, which may be a terminal, pipes or
+    // files. Where standard input is a terminal it gets its own line editing with echo (and
+    // raw mode nowhere); nothing else of open changes. nullptr when another TerminalHost is
+    // open.
+    static std::unique_ptr<TerminalHost> openPlain(const SpeakerFactory& makeSpeaker);
 
     ~TerminalHost() override;
     TerminalHost(const TerminalHost&) = delete;
@@ -62,11 +67,21 @@ public:
     void sleepMs(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
     void setSuspendSequence(SuspendSequence sequence) override;
+    Display display() const override { return plain_ ? Display::Plain : Display::Screen; }
+    bool echoesTypedLines() const override { return plain_ && modesFd_ >= 0; }
+    bool breakEchoed() const override;
 
 private:
-    TerminalHost(int terminalFd, std::unique_ptr<Speaker> speaker);
+    TerminalHost(int inputFd, int outputFd, int modesFd, bool plain,
+                 std::unique_ptr<Speaker> speaker);
+    static std::unique_ptr<TerminalHost> openOn(bool plain, const SpeakerFactory& makeSpeaker);
 
+    // Raw mode, or on a plain display the terminal's own line editing.
     void enterRawMode();
+    void enterLineMode();
+    // Waits until the output takes bytes; false when the program is to end instead, or the
+    // output has gone.
+    bool waitUntilWritable();
     // Restores the terminal, stops the process until it is continued, then raw mode again.
     void suspend();
     // Suspends now if Ctrl-Z came since the last look.
@@ -74,7 +89,10 @@ private:
     // A read or write found the terminal gone: later output is dropped, the program ends.
     void terminalGone();
 
-    int terminalFd_;
+    int terminalFd_;  // what the keys come from
+    int outputFd_;    // what the screen goes to: the same terminal, or standard output
+    int modesFd_;     // the terminal whose modes are set and put back; -1: none
+    bool plain_ = false;
     std::unique_ptr<Speaker> speaker_;
     SuspendSequence suspendSequence_;
     TerminalTraits traits_;

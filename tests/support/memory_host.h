@@ -62,12 +62,17 @@ public:
 
     TerminalSize size{80, 25};
     TerminalTraits traits;
+    // The display the console is to use; for a plain one, whether the terminal echoes keys.
+    Display shownAs = Display::Screen;
+    bool terminalEchoes = false;
 
     // Host
     void writeTerminal(std::string_view bytes) override;
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override { return size; }
     TerminalTraits terminalTraits() override { return traits; }
+    Display display() const override { return shownAs; }
+    bool echoesTypedLines() const override { return terminalEchoes; }
     StopRequest pendingStop() override;
     void startTone(int frequencyHz) override;
     void stopTone() override;
