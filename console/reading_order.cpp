@@ -41,10 +41,9 @@ void ReadingOrder::lineEnd(bool echo) {
 
 void ReadingOrder::clear() {
     gatherPlaced();
-    if (!heldBack_.empty() && !lineStart_) {
-        listener_.lineEnd(false);
-        lineStart_ = true;
-    }
+    // The empty line stands on its own, also after a line left open.
+    if (!lineStart_) listener_.lineEnd(false);
+    lineStart_ = true;
     tellHeldBack();
     listener_.cleared();
     lineStart_ = true;

@@ -82,7 +82,14 @@ public:
             if (const char* value = std::getenv(name))
                 environment_.push_back(std::string(name) + "=" + value);
         }
-        environment_.insert(environment_.end(), extraEnvironment.begin(), extraEnvironment.end());
+        for (const std::string& entry : extraEnvironment) {
+            const std::string_view name = std::string_view(entry).substr(0, entry.find('='));
+            std::erase_if(environment_, [&](const std::string& present) {
+                return present.size() > name.size() && present.starts_with(name) &&
+                       present[name.size()] == '=';
+            });
+            environment_.push_back(entry);
+        }
         for (auto& argument : arguments_) argumentPointers_.push_back(argument.data());
         argumentPointers_.push_back(nullptr);
         for (auto& entry : environment_) environmentPointers_.push_back(entry.data());
@@ -324,7 +331,7 @@ struct PtySession::State {
             [[maybe_unused]] const auto wrote = ::write(pidPipe.write, &self, sizeof self);
         }
         ::dup2(terminal, STDIN_FILENO);
-        ::dup2(outputPipe.write, STDOUT_FILENO);
+        ::dup2(options.outputOnTerminal ? terminal : outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
         applyRestrictions(options.resourceLimits, options.groupId, options.userId,
@@ -451,6 +458,10 @@ int PtySession::columns() const { return state_->view->columns(); }
 int PtySession::rows() const { return state_->view->rows(); }
 
 bool PtySession::usedAlternateScreen() const { return state_->view->usedAlternateScreen(); }
+
+const std::vector<std::string>& PtySession::scrolledOff() const {
+    return state_->view->scrolledOff();
+}
 
 void PtySession::resize(int columns, int rows) {
     State& s = *state_;

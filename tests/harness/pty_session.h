@@ -37,7 +37,8 @@ using test_support::TerminalColors;
 struct Options {
     std::vector<std::string> args;         // after the program's own name
     std::string workingDirectory;          // empty: the test's own
-    std::vector<std::string> environment;  // "NAME=value", added to TERM=xterm-256color
+    std::vector<std::string> environment;  // "NAME=value", added to TERM=xterm-256color, or
+                                           // in the place of the same name passed through
     int columns = 80;                      // 0 × 0: the pty is never given a size (the
     int rows = 25;                         // emulator then stays 80 × 25)
     // Runs the program in a foreground process group of its own under a session leader
@@ -54,6 +55,9 @@ struct Options {
     std::optional<TerminalColors> defaultColors;
     // The emulator reads the program's output as ISO-8859-1, not UTF-8.
     bool latin1 = false;
+    // Standard output on the pty too, as a shell starts a program; standardOutput() then
+    // stays empty.
+    bool outputOnTerminal = false;
 };
 
 class PtySession {
@@ -94,6 +98,8 @@ public:
     int rows() const;
     // Whether the program ever switched to the alternate screen.
     bool usedAlternateScreen() const;
+    // The rows that scrolled off the top of the screen so far (TerminalView::scrolledOff).
+    const std::vector<std::string>& scrolledOff() const;
 
     // TIOCSWINSZ on the master (the program gets SIGWINCH) and the emulator's new size.
     void resize(int columns, int rows);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include <vterm.h>
 
@@ -58,6 +59,27 @@ struct TerminalView::State {
     bool cursorVisible = true;
     CursorShape cursorShape = CursorShape::Block;
     bool alternateScreen = false;
+    std::vector<std::string> scrolledOff;
+
+    // A row that scrolls off the top, as UTF-8 with its trailing blanks removed.
+    static int onPushLine(int columns, const VTermScreenCell* cells, void* user) {
+        std::string text;
+        for (int x = 0; x < columns; ++x) {
+            const std::uint32_t first = cells[x].chars[0];
+            if (first == static_cast<std::uint32_t>(-1)) continue;
+            if (first == 0) {
+                text += ' ';
+                continue;
+            }
+            for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cells[x].chars[i] != 0; ++i) {
+                appendUtf8(text, cells[x].chars[i]);
+            }
+        }
+        const auto end = text.find_last_not_of(' ');
+        text.erase(end == std::string::npos ? 0 : end + 1);
+        static_cast<State*>(user)->scrolledOff.push_back(std::move(text));
+        return 1;
+    }
 
     static int onTermProp(VTermProp prop, VTermValue* value, void* user) {
         auto* self = static_cast<State*>(user);
@@ -90,6 +112,7 @@ TerminalView::TerminalView(int columns, int rows, std::optional<TerminalColors> 
     vterm_output_set_callback(s.terminal, &State::onOutput, &s);
     s.screen = vterm_obtain_screen(s.terminal);
     s.callbacks.settermprop = &State::onTermProp;
+    s.callbacks.sb_pushline = &State::onPushLine;
     vterm_screen_set_callbacks(s.screen, &s.callbacks, &s);
     vterm_screen_enable_altscreen(s.screen, 1);
     if (defaultColors) {
@@ -186,5 +209,7 @@ int TerminalView::rows() const {
 }
 
 bool TerminalView::usedAlternateScreen() const { return state_->alternateScreen; }
+
+const std::vector<std::string>& TerminalView::scrolledOff() const { return state_->scrolledOff; }
 
 }  // namespace test_support

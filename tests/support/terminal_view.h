@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace test_support {
 
@@ -76,6 +77,9 @@ public:
     int rows() const;
     // Whether the alternate screen was ever switched to.
     bool usedAlternateScreen() const;
+    // The rows that scrolled off the top of the whole screen, oldest first, each as UTF-8
+    // with trailing blanks removed.
+    const std::vector<std::string>& scrolledOff() const;
 
     // The cursor one fact at a time, as the console's rendering tests read it.
     using Shape = CursorShape;
