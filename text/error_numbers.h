@@ -6,7 +6,7 @@
 namespace text {
 
 // Exit codes that are not run-time error numbers; 0 is a normal end.
-inline constexpr int ExitNoTerminal = 1;   // no controlling terminal, or a dumb one
+inline constexpr int ExitNoTerminal = 1;   // no controlling terminal (and no plain display)
 inline constexpr int ExitToolFailed = 1;   // a data tool could not do all it was asked
 inline constexpr int ExitUsage = 2;        // the arguments were not understood, or -C failed
 inline constexpr int ExitHangUp = 129;     // the terminal went away, or input ended

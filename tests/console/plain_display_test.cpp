@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
-#include "console/memory_host.h"
+#include "tests/support/memory_host.h"
 
-using namespace console::cp437::literals;
+using namespace text::cp437::literals;
 
 namespace console {
 namespace {
@@ -132,7 +132,7 @@ TEST(PlainDisplay, ATypedLineIsTakenAsTheScreensEditorTakesIt) {
                 },
                 c.typed, echoes);
             EXPECT_EQ(read, c.line);
-            EXPECT_EQ(run.output, echoes ? "nimi?\n" : "nimi?\n" + cp437::toUtf8(c.line) + "\n");
+            EXPECT_EQ(run.output, echoes ? "nimi?\n" : "nimi?\n" + text::cp437::toUtf8(c.line) + "\n");
         }
     }
 }

@@ -114,6 +114,11 @@ void play(PtySession& session, const Script& script,
     EXPECT_EQ(session.waitExit(), 0) << session.standardError();
 }
 
+bool isBalance(const std::string& line) {
+    static const std::regex balance(R"(\s*\d+\.\d\d( MARKKAA)? !)");
+    return std::regex_match(line, balance);
+}
+
 // The run on the screen, as lines in the order written: each screen's rows up to the cursor
 // (the typed line included) before it is cleared, an empty line for each clear. The drills'
 // balance box, from column 60 of row 2 on, is left out.
@@ -123,17 +128,21 @@ Lines screenRun(const Script& script) {
     const bool drill = script.program != "wordguess";
     Lines lines{""};  // every program starts with a clear
     std::size_t scrolled = 0;
+    const auto withoutBox = [drill](std::string row) {
+        if (drill && row.size() > 59 && isBalance(row.substr(59))) {
+            row.resize(59);
+            const std::size_t end = row.find_last_not_of(' ');
+            row.erase(end == std::string::npos ? 0 : end + 1);
+        }
+        return row;
+    };
     const auto takeScreen = [&](const std::string& typed) {
         const Lines& off = session.scrolledOff();
-        lines.insert(lines.end(), off.begin() + static_cast<long>(scrolled), off.end());
+        for (std::size_t i = scrolled; i < off.size(); ++i) lines.push_back(withoutBox(off[i]));
         scrolled = off.size();
         const auto cursor = session.cursor();
         for (int y = 1; y <= cursor.y; ++y) {
-            std::string row = session.rowText(y);
-            if (drill && y == 2 && row.size() > 59) {
-                row.resize(59);
-                row.erase(row.find_last_not_of(' ') + 1);
-            }
+            std::string row = withoutBox(session.rowText(y));
             if (y == cursor.y) {
                 row += typed;
                 if (row.empty()) continue;
@@ -195,11 +204,6 @@ Lines pipedRun(const Script& script) {
     return lines;
 }
 
-bool isBalance(const std::string& line) {
-    static const std::regex balance(R"(\s*\d+\.\d\d( MARKKAA)? !)");
-    return std::regex_match(line, balance);
-}
-
 class PlainRuns : public ::testing::TestWithParam<Script> {};
 
 TEST_P(PlainRuns, WriteTheScreensTextsInTheirOrderWithTheBalanceOnItsOwnLine) {
@@ -233,8 +237,8 @@ TEST_P(PlainRuns, WriteTheScreensTextsInTheirOrderWithTheBalanceOnItsOwnLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachProgram, PlainRuns, ::testing::Values(Mathdrill, MathdrillFi, Wordguess),
-                         [](const auto& info) {
-                             std::string name = info.param.program;
+                         [](const ::testing::TestParamInfo<Script>& param) {
+                             std::string name = param.param.program;
                              std::erase(name, '-');
                              return name;
                          });
@@ -296,7 +300,9 @@ TEST(PlainEnds, TheEndOfInputEndsWith129AfterAllTextBeforeIt) {
     const harness::DetachedRun ended =
         harness::runWithoutTerminal(programPath("mathdrill"), {"-q"}, run);
     EXPECT_EQ(ended.exitCode, 129);
-    EXPECT_TRUE(ended.standardOutput.ends_with("Anna\n\n\n\"ja paina \"enter\"\n"))
+    EXPECT_TRUE(ended.standardOutput.ends_with("Anna\n\n\n\nSAAT NYT viisi LASKUTEHTÄVÄÄ ,\n"
+                                               "vaikeusaste: \"1\"=1...5  \"2\"=1...10   \"3\"=1...30   "
+                                               "\"4\"=1..60\nja paina \"enter\"\n"))
         << ended.standardOutput;
 }
 

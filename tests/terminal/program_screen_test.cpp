@@ -1,5 +1,5 @@
-// The three programs on terminals of other kinds: a white default background, a dumb
-// terminal that cannot show the screen at all, types whose description lacks background
+// The three programs on terminals of other kinds: a white default background, names close
+// to "dumb" that still get the screen, types whose description lacks background
 // colour erase or colour, NO_COLOR, a Latin-1 locale and a window of 24 rows; and the cursor
 // where the next typed character goes.
 #include <gtest/gtest.h>
@@ -160,30 +160,8 @@ TEST(WhiteTerminal, WordguessDrawsEveryScreenOnBlack) {
     endWithCtrlC(game);
 }
 
-// A dumb terminal prints escape sequences as text: the program says in both languages what
-// it needs, and sends the terminal nothing.
-TEST(DumbTerminal, EachProgramSaysWhatItNeedsAndEndsWithExitCode1) {
-    for (const char* name : {"mathdrill", "mathdrill-fi", "wordguess"}) {
-        SCOPED_TRACE(name);
-        Directory directory;
-        harness::Options options = faults::in(directory);
-        options.args = {"TERM=dumb", programPath(name)};
-        PtySession session("/usr/bin/env", options);
-        EXPECT_EQ(session.waitExit(), 1);
-        EXPECT_EQ(session.standardError(),
-                  std::string(name) +
-                      ": tarvitsee päätteen, joka näyttää värit ja siirtää kohdistinta\n" + name +
-                      ": needs a terminal that can show colours and move the cursor\n");
-        EXPECT_EQ(session.standardOutput(), "");
-        EXPECT_EQ(session.rawOutput(), "");
-        const termios modes = session.terminalModesAfterExit();
-        EXPECT_TRUE(modes.c_lflag & ICANON);
-        EXPECT_TRUE(modes.c_lflag & ECHO);
-        EXPECT_TRUE(directory.snapshot().empty());
-    }
-}
-
-// Only "dumb" is refused: a terminal of any other name gets the screen as before.
+// Only "dumb" gets plain lines (tests/terminal/plain_programs_test.cpp): a terminal of any
+// other name gets the screen as before.
 TEST(DumbTerminal, OtherTerminalNamesGetTheScreen) {
     for (const char* term : {"TERM=vt100", "TERM=linux", "TERM=dumbish"}) {
         SCOPED_TRACE(term);
