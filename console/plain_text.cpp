@@ -1,7 +1,6 @@
 // Plain lines: code page 437 turned into the terminal's characters, line ends as LF.
 #include "console/plain_text.h"
 
-
 namespace console {
 
 void PlainText::text(char byte, bool echo) {

@@ -294,8 +294,8 @@ std::unique_ptr<TerminalHost> TerminalHost::openOn(bool plain, const SpeakerFact
 
     // The speaker comes last: without a terminal there is nothing to play for, and audio
     // start-up then never begins.
-    auto host = std::unique_ptr<TerminalHost>(new TerminalHost(
-        inputFd, outputFd, modesFd, plain, makeSpeaker ? makeSpeaker() : nullptr));
+    auto host = std::unique_ptr<TerminalHost>(
+        new TerminalHost(inputFd, outputFd, modesFd, plain, makeSpeaker ? makeSpeaker() : nullptr));
     host->enterRawMode();
     return host;
 }

@@ -66,6 +66,7 @@ inline constexpr command_line::Option Options[] = {
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
     command_line::SpeakOption,
+    command_line::PlainOption,
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
      .kind = command_line::OptionKind::Tool,
@@ -97,7 +98,8 @@ inline int playWithLog(std::string_view program, const command_line::Invocation&
         [&](console::Console& console) { runDialogue(console, log); },
         {.quiet = invocation.has(command_line::QuietOption),
          .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
-         .speak = invocation.has(command_line::SpeakOption)});
+         .speak = invocation.has(command_line::SpeakOption),
+         .plain = invocation.has(command_line::PlainOption)});
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
     }

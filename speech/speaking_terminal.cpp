@@ -56,13 +56,15 @@ int runOnTerminal(const std::function<void(console::Console&)>& program,
                   const SpeechOptions& options) {
     if (!options.speak) {
         return console::runOnTerminal(
-            program, {.quiet = options.quiet, .pauseOnError = options.pauseOnError});
+            program, {.quiet = options.quiet,
+                      .pauseOnError = options.pauseOnError,
+                      .plain = options.plain});
     }
     EspeakEngine* engine = EspeakEngine::load();
     const bool complete = engine != nullptr && engine->hasVoice(Language::Finnish) &&
                           engine->hasVoice(Language::English);
-    console::TerminalOptions terminal{.quiet = options.quiet,
-                                      .pauseOnError = options.pauseOnError};
+    console::TerminalOptions terminal{
+        .quiet = options.quiet, .pauseOnError = options.pauseOnError, .plain = options.plain};
     if (engine != nullptr) {
         terminal.layer = [engine](console::Host& host, console::Speaker& speaker) {
             return std::unique_ptr<console::Host>(std::make_unique<SpeakingTerminal>(

@@ -11,6 +11,7 @@ struct SpeechOptions {
     bool quiet = false;  // no tunes; speech stays
     bool pauseOnError = false;  // as console::TerminalOptions
     bool speak = false;         // read aloud what the program writes
+    bool plain = false;         // as console::TerminalOptions
 };
 
 // console::runOnTerminal, speaking when options.speak. The speech engine is loaded only

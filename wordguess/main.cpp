@@ -21,6 +21,7 @@ constexpr command_line::Option Options[] = {
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
     command_line::SpeakOption,
+    command_line::PlainOption,
     {.longName = "list",
      .help = "print the words of 'sanat', one per line",
      .kind = OptionKind::Tool,
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             [](console::Console& console) { wordguess::runWordGuess(console); },
             {.quiet = invocation.has(command_line::QuietOption),
              .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
-             .speak = invocation.has(command_line::SpeakOption)});
+             .speak = invocation.has(command_line::SpeakOption),
+             .plain = invocation.has(command_line::PlainOption)});
     });
 }

@@ -36,8 +36,9 @@ struct ProgramTexts {
 std::string drillHelp(std::string_view name, std::string_view summary) {
     const std::string program(name);
     return program + ": " + std::string(summary) + ".\n" + "usage: " + program +
-           " [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n" +
-           std::string(program.size() + 8, ' ') + "[--since DATE] [--csv] [--list | --report]\n"
+           " [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n" +
+           std::string(program.size() + 8, ' ') +
+           "[--since DATE] [--csv] [--list | --report]\n"
            "\n"
            "Without options the drill starts in the terminal.\n"
            "\n"
@@ -46,6 +47,7 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
            "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
            "      --pause-on-error     after an error, wait for Enter before ending\n"
            "  -s, --speak              read aloud what the program writes\n"
+           "      --plain              plain lines in reading order, for screen readers\n"
            "      --list               print each child's name, excellent results and bank\n"
            "      --report             print each child's sets from 'tulokset.csv'\n"
            "      --since DATE         with --report: only sets from DATE (YYYY-MM-DD) on\n"
@@ -66,18 +68,19 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
 
 const ProgramTexts Programs[] = {
     {"mathdrill",
-     "usage: mathdrill [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "usage: mathdrill [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
      "                 [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill",
                "an addition and subtraction drill for children in Finnish or English")},
     {"mathdrill-fi",
-     "usage: mathdrill-fi [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "usage: mathdrill-fi [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
      "                    [--since DATE] [--csv] [--list | --report]",
      drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6")},
-    {"wordguess", "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+    {"wordguess",
+     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
      "                 [--list | --add FILE | --remove WORD...]",
      "wordguess: a word-guessing game whose words the players add themselves.\n"
-     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
      "                 [--list | --add FILE | --remove WORD...]\n"
      "\n"
      "Without options the game starts in the terminal.\n"
@@ -87,6 +90,7 @@ const ProgramTexts Programs[] = {
      "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
      "      --pause-on-error     after an error, wait for Enter before ending\n"
      "  -s, --speak              read aloud what the program writes\n"
+     "      --plain              plain lines in reading order, for screen readers\n"
      "      --list               print the words of 'sanat', one per line\n"
      "      --add FILE           add each line of FILE as a word; - is standard input\n"
      "      --remove WORD...     remove each WORD from 'sanat'\n"

@@ -55,7 +55,8 @@ TEST(PlainDisplay, ColoursAndTheCursorWriteNothingAndAClearIsOneEmptyLine) {
         console.writeText(std::string(100, '-'));  // left to the terminal to wrap
         console.writeLine();
     });
-    EXPECT_EQ(run.output, "\nSAAT VIISI LASKUTEHTÄVÄÄ ,\n\nkesken\n\n" + std::string(100, '-') + "\n");
+    EXPECT_EQ(run.output,
+              "\nSAAT VIISI LASKUTEHTÄVÄÄ ,\n\nkesken\n\n" + std::string(100, '-') + "\n");
     EXPECT_EQ(run.exitCode, 0);
 }
 
@@ -112,13 +113,13 @@ TEST(PlainDisplay, ATypedLineIsTakenAsTheScreensEditorTakesIt) {
     const Case cases[] = {
         {"Anna\n", "Anna"},
         {"Anna\r\n", "Anna"},
-        {"An\x7fnna\n", "Anna"},              // Backspace
-        {"xyz\x1b\n", ""},                   // Esc at the end: the line erased
-        {"ab\x1b[Dc\n", "abc"},               // an arrow key gives nothing
-        {"a\tb\x01\n", "ab"},                 // control keys insert nothing
+        {"An\x7fnna\n", "Anna"},                             // Backspace
+        {"xyz\x1b\n", ""},                                   // Esc at the end: the line erased
+        {"ab\x1b[Dc\n", "abc"},                              // an arrow key gives nothing
+        {"a\tb\x01\n", "ab"},                                // control keys insert nothing
         {"p\xc3\xa4iv\xc3\xa4\n", std::string("päivä"_cp)},  // UTF-8
         {"p\xe4iv\xe4\n", std::string("päivä"_cp)},          // Latin-1
-        {"\xc4\n", std::string("Ä"_cp)},                    // a UTF-8 character cut short: its byte as Latin-1
+        {"\xc4\n", std::string("Ä"_cp)},  // a UTF-8 character cut short: its byte as Latin-1
         {std::string(200, 'k') + "\n", std::string(126, 'k')},
     };
     for (const Case& c : cases) {
@@ -132,7 +133,8 @@ TEST(PlainDisplay, ATypedLineIsTakenAsTheScreensEditorTakesIt) {
                 },
                 c.typed, echoes);
             EXPECT_EQ(read, c.line);
-            EXPECT_EQ(run.output, echoes ? "nimi?\n" : "nimi?\n" + text::cp437::toUtf8(c.line) + "\n");
+            EXPECT_EQ(run.output,
+                      echoes ? "nimi?\n" : "nimi?\n" + text::cp437::toUtf8(c.line) + "\n");
         }
     }
 }

@@ -19,6 +19,7 @@ extern "C" int clock_gettime(clockid_t clock, timespec* now) {
         return 0;
     }
     using ClockGettime = int (*)(clockid_t, timespec*);
-    static const auto systemClock = reinterpret_cast<ClockGettime>(dlsym(RTLD_NEXT, "clock_gettime"));
+    static const auto systemClock =
+        reinterpret_cast<ClockGettime>(dlsym(RTLD_NEXT, "clock_gettime"));
     return systemClock(clock, now);
 }

@@ -22,7 +22,7 @@ using Lines = std::vector<std::string>;
 // it had when the line before was typed.
 struct Step {
     std::string marker;
-    std::string keys;      // without the Enter
+    std::string keys;     // without the Enter
     bool clears = false;  // the program clears the screen once it has the line
 };
 
@@ -103,7 +103,9 @@ void play(PtySession& session, const Script& script,
         SCOPED_TRACE(step.keys);
         faults::waitUntil(
             session,
-            [&] { return test_support::countOf(joined(shownLines(session)), step.marker) > before; },
+            [&] {
+                return test_support::countOf(joined(shownLines(session)), step.marker) > before;
+            },
             step.marker);
         if (beforeTyping) beforeTyping(step);
         if (i + 1 < script.steps.size()) {
@@ -181,11 +183,10 @@ Lines pipedRun(const Script& script) {
     harness::DetachedOptions run;
     run.workingDirectory = directory.path();
     run.environment = sameSeeds();
-    run.environment.push_back("TERM=dumb");
     run.input = "";
     for (const Step& step : script.steps) *run.input += step.keys + "\n";
     const harness::DetachedRun ended =
-        harness::runWithoutTerminal(programPath(script.program), {"-q"}, run);
+        harness::runWithoutTerminal(programPath(script.program), {"-q", "--plain"}, run);
     EXPECT_EQ(ended.exitCode, 0) << ended.standardError;
     EXPECT_EQ(ended.standardError, "");
     Lines lines;
@@ -196,13 +197,15 @@ Lines pipedRun(const Script& script) {
             line += byte;
             continue;
         }
-        line.erase(line.find_last_not_of(' ') == std::string::npos ? 0
-                                                                    : line.find_last_not_of(' ') + 1);
+        line.erase(
+            line.find_last_not_of(' ') == std::string::npos ? 0 : line.find_last_not_of(' ') + 1);
         lines.push_back(std::exchange(line, {}));
     }
     EXPECT_EQ(line, "") << "the output ends with a line end";
     return lines;
 }
+
+void PrintTo(const Script& script, std::ostream* out) { *out << script.program; }
 
 class PlainRuns : public ::testing::TestWithParam<Script> {};
 
@@ -236,7 +239,8 @@ TEST_P(PlainRuns, WriteTheScreensTextsInTheirOrderWithTheBalanceOnItsOwnLine) {
     EXPECT_EQ(joined(pipedRun(script)), joined(plain));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachProgram, PlainRuns, ::testing::Values(Mathdrill, MathdrillFi, Wordguess),
+INSTANTIATE_TEST_SUITE_P(EachProgram, PlainRuns,
+                         ::testing::Values(Mathdrill, MathdrillFi, Wordguess),
                          [](const ::testing::TestParamInfo<Script>& param) {
                              std::string name = param.param.program;
                              std::erase(name, '-');
@@ -245,7 +249,7 @@ INSTANTIATE_TEST_SUITE_P(EachProgram, PlainRuns, ::testing::Values(Mathdrill, Ma
 
 harness::Options plainOn(const Directory& directory) {
     harness::Options options = faults::in(directory);
-    options.environment = {"TERM=dumb"};
+    options.args = {"--plain"};
     options.outputOnTerminal = true;
     return options;
 }
@@ -288,7 +292,8 @@ TEST(PlainEnds, AHangUpKeepsTheWordsAlreadyAdded) {
     game.waitUntil([] { return false; }, 200ms);
     game.hangUp();
     EXPECT_EQ(game.waitExit(), 129);
-    EXPECT_EQ(test_support::readFile(directory.path() + "/sanat"), faults::vocabularyFile({"KOIRA"}));
+    EXPECT_EQ(test_support::readFile(directory.path() + "/sanat"),
+              faults::vocabularyFile({"KOIRA"}));
 }
 
 TEST(PlainEnds, TheEndOfInputEndsWith129AfterAllTextBeforeIt) {
@@ -296,13 +301,13 @@ TEST(PlainEnds, TheEndOfInputEndsWith129AfterAllTextBeforeIt) {
     harness::DetachedOptions run;
     run.workingDirectory = directory.path();
     run.input = "Anna\n";
-    run.environment = {"TERM=dumb"};
     const harness::DetachedRun ended =
-        harness::runWithoutTerminal(programPath("mathdrill"), {"-q"}, run);
+        harness::runWithoutTerminal(programPath("mathdrill"), {"-q", "--plain"}, run);
     EXPECT_EQ(ended.exitCode, 129);
-    EXPECT_TRUE(ended.standardOutput.ends_with("Anna\n\n\n\nSAAT NYT viisi LASKUTEHTÄVÄÄ ,\n"
-                                               "vaikeusaste: \"1\"=1...5  \"2\"=1...10   \"3\"=1...30   "
-                                               "\"4\"=1..60\nja paina \"enter\"\n"))
+    EXPECT_TRUE(
+        ended.standardOutput.ends_with("Anna\n\n\n\nSAAT NYT viisi LASKUTEHTÄVÄÄ ,\n"
+                                       "vaikeusaste: \"1\"=1...5  \"2\"=1...10   \"3\"=1...30   "
+                                       "\"4\"=1..60\nja paina \"enter\"\n"))
         << ended.standardOutput;
 }
 
@@ -313,6 +318,20 @@ TEST(PlainEnds, CtrlDOnAnEmptyLineEndsWith129) {
     drill.type("\x04");
     EXPECT_EQ(drill.waitExit(), 129);
     faults::expectTerminalHandedBack(drill);
+}
+
+TEST(PlainEnds, AWindowOfAnySizePlays) {
+    Directory directory;
+    harness::Options options = plainOn(directory);
+    options.columns = 30;
+    options.rows = 8;
+    PtySession drill(programPath("mathdrill-fi"), options);
+    faults::waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    EXPECT_TRUE(drill.waitForText("=?")) << drill.screenText();
+    EXPECT_EQ(joined(shownLines(drill)).find("80 x 25"), std::string::npos);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
 }
 
 // Without --plain, no terminal is still no game.
