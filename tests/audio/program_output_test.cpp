@@ -117,6 +117,38 @@ INSTANTIATE_TEST_SUITE_P(AudioMachines, AudioProgramOnMachine,
                                          Machine{"disk", "disk"}),
                          [](const auto& generated) { return std::string(generated.param.name); });
 
+// On the plain display, here through pipes, the tunes play as on the screen; -q silences them.
+TEST_F(AudioProgram, ThePlainDisplayPlaysTheTunesAndQuietSilencesThem) {
+    for (const bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "-q" : "with sound");
+        std::filesystem::remove(diskFile());
+        harness::DetachedOptions run;
+        run.workingDirectory = directory_.path();
+        run.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskFile()};
+        run.input = "Anna\n1\n0\n0\n0\n0\n0\nn\n";
+        run.timeout = 30s;
+        std::vector<std::string> args = {"--plain"};
+        if (quiet) args.push_back("-q");
+        const harness::DetachedRun ended =
+            harness::runWithoutTerminal(test_support::programPath("mathdrill"), args, run);
+        EXPECT_EQ(ended.exitCode, 0);
+        EXPECT_EQ(ended.standardError, "");
+        EXPECT_NE(ended.standardOutput.find("HARJOITELLAAN JOSKUS TOISEN KERRAN"),
+                  std::string::npos);
+        if (quiet) {
+            EXPECT_EQ(sizeOf(diskFile()), 0u);
+            continue;
+        }
+        const auto heard = audio_test::splitIntoNotes(audio_test::readSamples(diskFile()), 48000);
+        ASSERT_GE(heard.size(), 6u);
+        const int farewell[] = {600, 800, 300, 600, 800, 300};
+        for (std::size_t index = 0; index < 6; ++index) {
+            EXPECT_NEAR(heard[heard.size() - 6 + index].frequencyHz, farewell[index],
+                        farewell[index] * 0.01);
+        }
+    }
+}
+
 TEST_F(AudioProgram, EveryWayOutEndsTheToneAtOnce) {
     const struct {
         const char* name;
