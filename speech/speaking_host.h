@@ -23,6 +23,7 @@ public:
     void writeTerminal(std::string_view bytes) override { inner_.writeTerminal(bytes); }
     console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     console::TerminalSize terminalSize() override { return inner_.terminalSize(); }
+    console::TerminalTraits terminalTraits() override { return inner_.terminalTraits(); }
     console::StopRequest pendingStop() override { return inner_.pendingStop(); }
     int stopSignal() override { return inner_.stopSignal(); }
     void startTone(int frequencyHz) override;

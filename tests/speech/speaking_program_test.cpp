@@ -197,4 +197,23 @@ TEST_F(SpeakingProgram, MissingSpeechIsToldInBothLanguagesAndThePlayGoesOn) {
     EXPECT_EQ(drill.standardError(), "mathdrill: " + finnish + "\nmathdrill: " + english + "\n");
 }
 
+// Speaking changes nothing of what the terminal is told: in a Latin-1 locale the echo and the
+// program's text still come as Latin-1 bytes, not UTF-8.
+TEST_F(SpeakingProgram, KeepsTheTerminalsCharacterSet) {
+    harness::Options options;
+    options.workingDirectory = directory_.path();
+    options.args = {"--speak", "-q"};
+    options.environment = {"LC_ALL=fi_FI.ISO-8859-1", "SDL_AUDIODRIVER=dummy"};
+    options.latin1 = true;
+    PtySession drill(test_support::programPath("mathdrill-fi"), options);
+    ASSERT_TRUE(drill.waitForText("anna NIMESI"));
+    drill.type("\xC4ij\xE4\r");  // Äijä, as a Latin-1 keyboard sends it
+    ASSERT_TRUE(drill.waitForText("=?"));
+    EXPECT_NE(drill.screenText().find("Äijä"), std::string::npos) << drill.screenText();
+    EXPECT_NE(drill.rawOutput().find("\xC4ij\xE4"), std::string::npos);
+    EXPECT_EQ(drill.rawOutput().find('\xC3'), std::string::npos) << "no UTF-8 of Ä or ä";
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+}
+
 }  // namespace
