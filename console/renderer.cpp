@@ -93,10 +93,57 @@ void Renderer::drawChanges(const Screen& screen) {
             const std::size_t i = index(x, y);
             if (!dirty_.test(i)) continue;
             const Shown now{rendered(screen.cell(x, y)), true};
-            if (shown_[i] != now) drawCell(screen, x, y);
+            if (shown_[i] == now) continue;
+            bridgeGap(x, y, now.cell);
+            drawCell(screen, x, y);
         }
     }
     dirty_.reset();
+}
+
+bool Renderer::rewritable(int x, int y) const {
+    const Shown& shown = shown_[index(x, y)];
+    return shown.known && shown.cell.foreground >= DefaultColor && shown.cell.foreground <= 15 &&
+           shown.cell.background >= DefaultColor && shown.cell.background <= 7;
+}
+
+void Renderer::rewriteShown(int from, int to, int y) {
+    for (int x = from; x < to; ++x) {
+        const Cell& cell = shown_[index(x, y)].cell;
+        setColors(cell.foreground, cell.background);
+        appendInCharset(out_, cell.byte, traits_.charset);
+    }
+    x_ = to;
+}
+
+void Renderer::bridgeGap(int x, int y, const Cell& next) {
+    if (y != y_ || x_ == Unknown || x <= x_ || x - x_ > MaxBridge) return;
+    for (int column = x_; column < x; ++column) {
+        if (!rewritable(column, y)) return;
+    }
+    // Both ways are tried on the output and the dearer one taken back, colours included:
+    // the cells in between keep the colours they show, so the next cell may need a change.
+    const std::size_t mark = out_.size();
+    const int from = x_;
+    const int foreground = foreground_;
+    const int background = background_;
+    rewriteShown(from, x, y);
+    setColors(next.foreground, next.background);
+    const std::size_t rewriteCost = out_.size() - mark;
+    out_.resize(mark);
+    foreground_ = foreground;
+    background_ = background;
+    x_ = from;
+    moveTo(x, y);
+    setColors(next.foreground, next.background);
+    const std::size_t jumpCost = out_.size() - mark;
+    // A tie goes to the rewrite: a log of the stream then keeps its word breaks.
+    if (rewriteCost > jumpCost) return;
+    out_.resize(mark);
+    foreground_ = foreground;
+    background_ = background;
+    x_ = from;
+    rewriteShown(from, x, y);
 }
 
 void Renderer::drawCell(const Screen& screen, int x, int y) {

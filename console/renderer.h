@@ -70,7 +70,19 @@ private:
     static std::size_t index(int x, int y) {
         return static_cast<std::size_t>((y - 1) * ScreenWidth + (x - 1));
     }
+    // The longest run of unchanged cells that can ever be cheaper to write again than to
+    // jump over: a jump costs at most 8 bytes, a cell at least 1.
+    static constexpr int MaxBridge = 8;
+
     Cell rendered(const Cell& cell) const;
+    // Whether the cell at x, y is known and may be written again as it shows.
+    bool rewritable(int x, int y) const;
+    // Writes columns from … to - 1 of row y again as the terminal shows them.
+    void rewriteShown(int from, int to, int y);
+    // Takes the cursor from where it is to x, y over unchanged cells, writing them again
+    // when that costs no more bytes than a jump, else jumping; next is the cell to be drawn
+    // there.
+    void bridgeGap(int x, int y, const Cell& next);
     void drawCell(const Screen& screen, int x, int y);
     void forgetCells();
     // Blanks columns 1 … 80 of row y in the colours set.

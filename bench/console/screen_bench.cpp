@@ -1,12 +1,16 @@
 // Screen output: lines that wrap and scroll, clearing, and a full repaint of the model.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 #include "bench/console/discarding_host.h"
 #include "console/console.h"
 #include "console/renderer.h"
 #include "console/screen.h"
+#include "tests/support/memory_host.h"
+#include "tests/support/scratch_directory.h"
+#include "wordguess/menus.h"
 
 using namespace text::cp437::literals;
 
@@ -87,5 +91,30 @@ void FullRepaint(benchmark::State& state) {
         static_cast<double>(sent) / static_cast<double>(state.iterations());
 }
 BENCHMARK(FullRepaint);
+
+// What a child's first screens of wordguess cost to send: the main menu, the play menu, a
+// secret word typed in and a game of guesses to its end. A screen is what stands when the
+// program waits for a line.
+void WordGuessFirstScreens(benchmark::State& state) {
+    const test_support::ScratchDirectory directory(test_support::ScratchDirectory::Current::Enter);
+    std::string keys;
+    for (const std::string_view line : {"p", "k", "KISSA", "a", "i", "s", "k", "l", "q"}) {
+        keys += line;
+        keys += '\r';
+    }
+    std::size_t sent = 0;
+    std::size_t screens = 0;
+    for (auto _ : state) {
+        console::MemoryHost host(keys);
+        std::string report;
+        console::runProgram(host, [](console::Console& console) { wordguess::runWordGuess(console); },
+                            report);
+        sent += host.terminalOutput().size();
+        screens += static_cast<std::size_t>(std::count(keys.begin(), keys.end(), '\r')) + 1;
+    }
+    state.counters["sent_per_screen"] =
+        static_cast<double>(sent) / static_cast<double>(screens);
+}
+BENCHMARK(WordGuessFirstScreens);
 
 }  // namespace

@@ -292,6 +292,41 @@ TEST(Rendering, ARedrawOfUnchangedCellsSendsNothing) {
     expectTerminalShowsModel(view, console.screen());
 }
 
+TEST(Rendering, UnchangedCellsBetweenChangesAreWrittenAgainWhenThatIsCheaperThanAJump) {
+    MemoryHost host;
+    Console console(host);
+    TerminalView view(80, 25);
+    std::size_t fed = 0;
+    const auto send = [&] {
+        console.delayMs(0);
+        const std::string sent = host.terminalOutput().substr(fed);
+        fed = host.terminalOutput().size();
+        view.feed(sent);
+        expectTerminalShowsModel(view, console.screen());
+        return sent;
+    };
+    console.clearScreen(LightGrey, Black);
+    console.writeText("KISSA ISTUU");
+    EXPECT_NE(send().find("KISSA ISTUU"), std::string::npos) << "a blank, not a jump over it";
+
+    console.gotoXY(1, 3);
+    console.textColor(Yellow);
+    console.writeText("ööö"_cp);
+    console.textColor(Red);
+    console.writeText("ö"_cp);
+    console.textColor(Yellow);
+    console.writeText("öööööö"_cp);
+    send();
+    for (const auto& [x, letter] : {std::pair{1, "a"}, {3, "b"}, {5, "c"}, {10, "d"}}) {
+        console.gotoXY(x, 3);
+        console.writeText(letter);
+    }
+    // Over one ö in the colour at hand (2 bytes in UTF-8) rather than a 6-byte jump; over
+    // the red one a jump, as its colour would cost 10 bytes there and back; over four a
+    // jump again.
+    EXPECT_NE(send().find("aöb\x1b[3;5Hc\x1b[3;10Hd"), std::string::npos);
+}
+
 // A window of 24 rows plays, scrolling a row sooner; going from 25 rows to 24 and back
 // keeps the cursor's line on the screen.
 TEST(Rendering, AWindowOf24RowsScrollsAtRow24) {
