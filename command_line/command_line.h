@@ -84,6 +84,16 @@ inline constexpr std::string_view UserFolderNotes =
 inline constexpr Option SpeakOption{.longName = "speak",
                                     .shortName = 's',
                                     .help = "read aloud what the program writes"};
+inline constexpr Option SpeakWithOption{
+    .longName = "speak-with",
+    .valueName = "ENGINE",
+    .needs = "speech-dispatcher or espeak-ng",
+    .help = "with --speak: speech-dispatcher or espeak-ng"};
+inline constexpr Option SpeakRateOption{
+    .longName = "speak-rate",
+    .valueName = "N",
+    .needs = "words a minute (80 to 450)",
+    .help = "with --speak: N words a minute (80 to 450)"};
 inline constexpr Option PlainOption{.longName = "plain",
                                     .help = "plain lines in reading order, for screen readers"};
 inline constexpr Option HelpOption{.longName = "help",

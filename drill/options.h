@@ -66,6 +66,8 @@ inline constexpr command_line::Option Options[] = {
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
     command_line::SpeakOption,
+    command_line::SpeakWithOption,
+    command_line::SpeakRateOption,
     command_line::PlainOption,
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
@@ -93,13 +95,21 @@ inline constexpr std::string_view OptionNotes =
 inline int playWithLog(std::string_view program, const command_line::Invocation& invocation,
                        void (*runDialogue)(console::Console&, results_log::ResultsLog&)) {
     if (reportSettingsAlone(invocation, std::cerr)) return command_line::ExitUsage;
+    speech::SpeechOptions options{
+        .quiet = invocation.has(command_line::QuietOption),
+        .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
+        .speak = invocation.has(command_line::SpeakOption),
+        .plain = invocation.has(command_line::PlainOption),
+        .engine = speech::SpeechEngine::Automatic,
+        .wordsPerMinute = std::nullopt};
+    if (!speech::readSpeechChoice(program, invocation.value(command_line::SpeakWithOption),
+                                  invocation.value(command_line::SpeakRateOption), options,
+                                  std::cerr)) {
+        return command_line::ExitUsage;
+    }
     results_log::ResultsLog log(program);
     const int exitCode = speech::runOnTerminal(
-        [&](console::Console& console) { runDialogue(console, log); },
-        {.quiet = invocation.has(command_line::QuietOption),
-         .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
-         .speak = invocation.has(command_line::SpeakOption),
-         .plain = invocation.has(command_line::PlainOption)});
+        [&](console::Console& console) { runDialogue(console, log); }, options);
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
     }

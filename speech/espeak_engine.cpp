@@ -6,6 +6,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
+#include "console/audio/dynamic_library.h"
 
 namespace speech {
 
@@ -23,14 +24,7 @@ struct EspeakEngine::Functions {
 
 namespace {
 
-// A little slower than eSpeak's own 175 words a minute, for children.
-constexpr int WordsPerMinute = 150;
-
-template <typename Function>
-bool bind(void* library, Function& function, const char* name) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    return function != nullptr;
-}
+using console::audio::bindSymbol;
 
 const char* voiceName(Language language) { return language == Language::English ? "en" : "fi"; }
 
@@ -68,15 +62,15 @@ bool EspeakEngine::setUp() {
     void* library = ::dlopen("libespeak-ng.so.1", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return false;
     static Functions f{};
-    const bool complete = bind(library, f.initializePath, "espeak_ng_InitializePath") &&
-                          bind(library, f.initialize, "espeak_ng_Initialize") &&
-                          bind(library, f.initializeOutput, "espeak_ng_InitializeOutput") &&
-                          bind(library, f.getSampleRate, "espeak_ng_GetSampleRate") &&
-                          bind(library, f.setVoiceByName, "espeak_ng_SetVoiceByName") &&
-                          bind(library, f.setParameter, "espeak_ng_SetParameter") &&
-                          bind(library, f.synthesize, "espeak_ng_Synthesize") &&
-                          bind(library, f.clearErrorContext, "espeak_ng_ClearErrorContext") &&
-                          bind(library, f.setSynthCallback, "espeak_SetSynthCallback");
+    const bool complete = bindSymbol(library, f.initializePath, "espeak_ng_InitializePath") &&
+                          bindSymbol(library, f.initialize, "espeak_ng_Initialize") &&
+                          bindSymbol(library, f.initializeOutput, "espeak_ng_InitializeOutput") &&
+                          bindSymbol(library, f.getSampleRate, "espeak_ng_GetSampleRate") &&
+                          bindSymbol(library, f.setVoiceByName, "espeak_ng_SetVoiceByName") &&
+                          bindSymbol(library, f.setParameter, "espeak_ng_SetParameter") &&
+                          bindSymbol(library, f.synthesize, "espeak_ng_Synthesize") &&
+                          bindSymbol(library, f.clearErrorContext, "espeak_ng_ClearErrorContext") &&
+                          bindSymbol(library, f.setSynthCallback, "espeak_SetSynthCallback");
     if (!complete) return false;
     // The library's own data folder; an error is kept in the context, not printed.
     f.initializePath(nullptr);
@@ -88,14 +82,19 @@ bool EspeakEngine::setUp() {
     sampleRate_ = f.getSampleRate();
     if (sampleRate_ <= 0) return false;
     f.setSynthCallback(onSamples);
-    f.setParameter(espeakRATE, WordsPerMinute, 0);
+    f.setParameter(espeakRATE, wordsPerMinute_, 0);
     functions_ = &f;
     english_ = f.setVoiceByName(voiceName(Language::English)) == ENS_OK;
     finnish_ = f.setVoiceByName(voiceName(Language::Finnish)) == ENS_OK;
     voice_ = Language::Finnish;
     // The rate belongs to the voice that was set.
-    if (finnish_) f.setParameter(espeakRATE, WordsPerMinute, 0);
+    if (finnish_) f.setParameter(espeakRATE, wordsPerMinute_, 0);
     return true;
+}
+
+void EspeakEngine::setWordsPerMinute(int wordsPerMinute) {
+    wordsPerMinute_ = wordsPerMinute;
+    if (functions_ != nullptr) functions_->setParameter(espeakRATE, wordsPerMinute_, 0);
 }
 
 bool EspeakEngine::hasVoice(Language language) const {
@@ -107,7 +106,7 @@ bool EspeakEngine::synthesize(Language language, std::string_view text, const Sa
     const Functions& f = *functions_;
     if (voice_ != language) {
         if (f.setVoiceByName(voiceName(language)) != ENS_OK) return false;
-        f.setParameter(espeakRATE, WordsPerMinute, 0);
+        f.setParameter(espeakRATE, wordsPerMinute_, 0);
         voice_ = language;
     }
     const std::string terminated(text);  // eSpeak reads up to the terminating zero

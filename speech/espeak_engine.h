@@ -22,6 +22,10 @@ public:
     // cannot be had. Never writes to the terminal.
     static EspeakEngine* load();
 
+    // The rate of the voices from now on; 150 words a minute unless set, a little slower
+    // than eSpeak's own, for children.
+    void setWordsPerMinute(int wordsPerMinute);
+
     // Whether the voice of language was found.
     bool hasVoice(Language language) const;
     int sampleRate() const { return sampleRate_; }
@@ -43,6 +47,7 @@ private:
     bool finnish_ = false;
     bool english_ = false;
     Language voice_ = Language::Finnish;
+    int wordsPerMinute_ = 150;
 };
 
 }  // namespace speech

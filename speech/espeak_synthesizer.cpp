@@ -74,6 +74,11 @@ void EspeakSynthesizer::tuneEnds() {
     wake_.notify_all();
 }
 
+bool EspeakSynthesizer::speaking() {
+    std::lock_guard lock(mutex_);
+    return synthesizing_ || clip_.has_value() || !waiting_.empty();
+}
+
 std::size_t EspeakSynthesizer::playedOf(const Clip& clip, std::int64_t nowNs) const {
     const std::int64_t elapsedNs = nowNs - clip.startedAtNs;
     const auto played = static_cast<std::size_t>(
@@ -131,6 +136,7 @@ void EspeakSynthesizer::run() {
         const Utterance utterance = std::move(waiting_.front());
         waiting_.pop_front();
         const std::uint64_t generation = generation_;
+        synthesizing_ = true;
         lock.unlock();
         auto samples = std::make_shared<std::vector<std::int16_t>>();
         engine_.synthesize(utterance.language, utterance.text,
@@ -139,6 +145,7 @@ void EspeakSynthesizer::run() {
                                return true;
                            });
         lock.lock();
+        synthesizing_ = false;
         if (generation != generation_ || samples->size() < 2) continue;
         clip_ = Clip{std::move(samples)};
     }

@@ -30,6 +30,7 @@ public:
     void hush() override;
     void tuneBegins() override;
     void tuneEnds() override;
+    bool speaking() override;
 
 private:
     struct Utterance {
@@ -57,6 +58,7 @@ private:
     std::deque<Utterance> waiting_;
     std::optional<Clip> clip_;
     bool tune_ = false;
+    bool synthesizing_ = false;  // an utterance taken from waiting_ has no clip yet
     std::uint64_t generation_ = 0;  // grows at each hush: a synthesis of an older one is dropped
     bool stopping_ = false;
     const std::int64_t giveUpWaitingNs_;  // when a speaker still starting is no longer waited for

@@ -24,6 +24,8 @@ public:
     // and goes on where it was afterwards, so that it never shortens or overlaps a tone.
     virtual void tuneBegins() {}
     virtual void tuneEnds() {}
+    // Whether anything asked for is still being said or waits to be.
+    virtual bool speaking() { return false; }
 };
 
 // Keeps what it is asked to say.

@@ -1,4 +1,5 @@
 // wordguess: a word-guessing game whose vocabulary the players extend themselves.
+#include <iostream>
 #include <istream>
 #include <ostream>
 
@@ -21,6 +22,8 @@ constexpr command_line::Option Options[] = {
     command_line::QuietOption,
     command_line::PauseOnErrorOption,
     command_line::SpeakOption,
+    command_line::SpeakWithOption,
+    command_line::SpeakRateOption,
     command_line::PlainOption,
     {.longName = "list",
      .help = "print the words of 'sanat', one per line",
@@ -61,11 +64,19 @@ constexpr command_line::Program Wordguess{
 
 int main(int argc, char** argv) {
     return command_line::run(Wordguess, argc, argv, [](const Invocation& invocation) {
+        speech::SpeechOptions options{
+            .quiet = invocation.has(command_line::QuietOption),
+            .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
+            .speak = invocation.has(command_line::SpeakOption),
+            .plain = invocation.has(command_line::PlainOption),
+            .engine = speech::SpeechEngine::Automatic,
+            .wordsPerMinute = std::nullopt};
+        if (!speech::readSpeechChoice(Name, invocation.value(command_line::SpeakWithOption),
+                                      invocation.value(command_line::SpeakRateOption), options,
+                                      std::cerr)) {
+            return command_line::ExitUsage;
+        }
         return speech::runOnTerminal(
-            [](console::Console& console) { wordguess::runWordGuess(console); },
-            {.quiet = invocation.has(command_line::QuietOption),
-             .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
-             .speak = invocation.has(command_line::SpeakOption),
-             .plain = invocation.has(command_line::PlainOption)});
+            [](console::Console& console) { wordguess::runWordGuess(console); }, options);
     });
 }

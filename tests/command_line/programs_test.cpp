@@ -33,12 +33,9 @@ struct ProgramTexts {
     std::string help;
 };
 
-std::string drillHelp(std::string_view name, std::string_view summary) {
+std::string drillHelp(std::string_view name, std::string_view summary, std::string_view usage) {
     const std::string program(name);
-    return program + ": " + std::string(summary) + ".\n" + "usage: " + program +
-           " [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n" +
-           std::string(program.size() + 8, ' ') +
-           "[--since DATE] [--csv] [--list | --report]\n"
+    return program + ": " + std::string(summary) + ".\n" + std::string(usage) + "\n" +
            "\n"
            "Without options the drill starts in the terminal.\n"
            "\n"
@@ -47,6 +44,8 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
            "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
            "      --pause-on-error     after an error, wait for Enter before ending\n"
            "  -s, --speak              read aloud what the program writes\n"
+           "      --speak-with ENGINE  with --speak: speech-dispatcher or espeak-ng\n"
+           "      --speak-rate N       with --speak: N words a minute (80 to 450)\n"
            "      --plain              plain lines in reading order, for screen readers\n"
            "      --list               print each child's name, excellent results and bank\n"
            "      --report             print each child's sets from 'tulokset.csv'\n"
@@ -66,21 +65,29 @@ std::string drillHelp(std::string_view name, std::string_view summary) {
            program + "(6).\n";
 }
 
+constexpr std::string_view MathdrillUsage =
+    "usage: mathdrill [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+    "                 [--speak-with ENGINE] [--speak-rate N] [--plain] [--since DATE]\n"
+    "                 [--csv] [--list | --report]";
+constexpr std::string_view FinnishDrillUsage =
+    "usage: mathdrill-fi [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+    "                    [--speak-with ENGINE] [--speak-rate N] [--plain]\n"
+    "                    [--since DATE] [--csv] [--list | --report]";
+
 const ProgramTexts Programs[] = {
-    {"mathdrill",
-     "usage: mathdrill [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
-     "                 [--since DATE] [--csv] [--list | --report]",
-     drillHelp("mathdrill",
-               "an addition and subtraction drill for children in Finnish or English")},
-    {"mathdrill-fi",
-     "usage: mathdrill-fi [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
-     "                    [--since DATE] [--csv] [--list | --report]",
-     drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6")},
+    {"mathdrill", std::string(MathdrillUsage),
+     drillHelp("mathdrill", "an addition and subtraction drill for children in Finnish or English",
+               MathdrillUsage)},
+    {"mathdrill-fi", std::string(FinnishDrillUsage),
+     drillHelp("mathdrill-fi", "a Finnish addition and subtraction drill with the numbers 2 to 6",
+               FinnishDrillUsage)},
     {"wordguess",
-     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
+     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                 [--speak-with ENGINE] [--speak-rate N] [--plain]\n"
      "                 [--list | --add FILE | --remove WORD...]",
      "wordguess: a word-guessing game whose words the players add themselves.\n"
-     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error] [--plain]\n"
+     "usage: wordguess [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
+     "                 [--speak-with ENGINE] [--speak-rate N] [--plain]\n"
      "                 [--list | --add FILE | --remove WORD...]\n"
      "\n"
      "Without options the game starts in the terminal.\n"
@@ -90,6 +97,8 @@ const ProgramTexts Programs[] = {
      "  -q, --quiet              no sound at all; tunes keep their timing as silence\n"
      "      --pause-on-error     after an error, wait for Enter before ending\n"
      "  -s, --speak              read aloud what the program writes\n"
+     "      --speak-with ENGINE  with --speak: speech-dispatcher or espeak-ng\n"
+     "      --speak-rate N       with --speak: N words a minute (80 to 450)\n"
      "      --plain              plain lines in reading order, for screen readers\n"
      "      --list               print the words of 'sanat', one per line\n"
      "      --add FILE           add each line of FILE as a word; - is standard input\n"
@@ -180,6 +189,31 @@ TEST(ProgramOptions, WhatIsNotUnderstoodGetsTheUsageAndExit2) {
             EXPECT_EQ(run.standardOutput, "");
             EXPECT_EQ(run.standardError,
                       std::string(program.name) + ": " + c.message + "\n" + program.usage + "\n");
+        }
+    }
+}
+
+// A speech engine or rate that is not understood is said before any terminal is opened.
+TEST(ProgramOptions, TheSpeechChoicesAreCheckedFirst) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string message;  // after "<program>: "
+    } cases[] = {
+        {{"-s", "--speak-with", "festival"},
+         "'--speak-with' takes speech-dispatcher or espeak-ng, not 'festival'"},
+        {{"-s", "--speak-rate=79"}, "'--speak-rate' takes words a minute from 80 to 450, not '79'"},
+        {{"-s", "--speak-rate", "451"},
+         "'--speak-rate' takes words a minute from 80 to 450, not '451'"},
+        {{"--speak-rate", "150wpm"},
+         "'--speak-rate' takes words a minute from 80 to 450, not '150wpm'"},
+    };
+    for (const ProgramTexts& program : Programs) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(program.name) + " " + c.arguments.back());
+            const auto run = runTool(std::string(program.name), c.arguments);
+            EXPECT_EQ(run.exitCode, 2);
+            EXPECT_EQ(run.standardOutput, "");
+            EXPECT_EQ(run.standardError, std::string(program.name) + ": " + c.message + "\n");
         }
     }
 }

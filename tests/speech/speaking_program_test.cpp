@@ -25,7 +25,8 @@ protected:
         harness::Options options;
         options.workingDirectory = directory_.path();
         options.args = std::move(args);
-        options.args.push_back("--speak");
+        // eSpeak NG's own sound is what is recorded, even where a speech-dispatcher runs.
+        options.args.insert(options.args.end(), {"--speak", "--speak-with", "espeak-ng"});
         options.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording()};
         return std::make_unique<PtySession>(test_support::programPath(program), options);
     }
@@ -182,13 +183,11 @@ TEST_F(SpeakingProgram, MissingSpeechIsToldInBothLanguagesAndThePlayGoesOn) {
     std::filesystem::create_directories(empty / "espeak-ng-data");
     harness::Options options;
     options.workingDirectory = directory_.path();
-    options.args = {"--speak"};
+    options.args = {"--speak", "--speak-with", "espeak-ng"};
     options.environment = {"ESPEAK_DATA_PATH=" + empty.string(), "SDL_AUDIODRIVER=dummy"};
     PtySession drill(test_support::programPath("mathdrill"), options);
-    const std::string finnish =
-        "Ei puhetta: puhekirjasto tai ääni puuttuu (libespeak-ng1, espeak-ng-data).";
-    const std::string english =
-        "No speech: speech library or voice missing (libespeak-ng1, espeak-ng-data).";
+    const std::string finnish = "Ei puhetta: ääniä ei löydy (espeak-ng-data).";
+    const std::string english = "No speech: no voices found (espeak-ng-data).";
     ASSERT_TRUE(drill.waitForText(finnish));
     EXPECT_TRUE(drill.waitForText(english));
     ASSERT_TRUE(drill.waitForText("anna NIMESI", 10s));
@@ -197,12 +196,55 @@ TEST_F(SpeakingProgram, MissingSpeechIsToldInBothLanguagesAndThePlayGoesOn) {
     EXPECT_EQ(drill.standardError(), "mathdrill: " + finnish + "\nmathdrill: " + english + "\n");
 }
 
+// A voice file that makes the speech library crash is found in its trial, before the drill
+// starts: the drill plays on without speech, and says why.
+TEST_F(SpeakingProgram, ASpeechLibraryThatCrashesLeavesTheDrillPlaying) {
+    std::filesystem::path installed;
+    for (const char* place :
+         {"/usr/lib/x86_64-linux-gnu/espeak-ng-data", "/usr/lib/aarch64-linux-gnu/espeak-ng-data",
+          "/usr/share/espeak-ng-data"}) {
+        if (std::filesystem::exists(std::filesystem::path(place) / "fi_dict")) installed = place;
+    }
+    if (installed.empty()) GTEST_SKIP() << "espeak-ng-data with its Finnish voice is not installed";
+    // The voices as installed, but the Finnish dictionary's index overwritten.
+    const std::filesystem::path data = directory_ / "data/espeak-ng-data";
+    std::filesystem::create_directories(data);
+    for (const auto& entry : std::filesystem::directory_iterator(installed)) {
+        if (entry.path().filename() != "fi_dict") {
+            std::filesystem::create_symlink(entry.path(), data / entry.path().filename());
+        }
+    }
+    std::string dictionary = test_support::readFile((installed / "fi_dict").string());
+    ASSERT_GT(dictionary.size(), 64u);
+    dictionary.replace(0, 64, 64, '\xff');
+    directory_.write("data/espeak-ng-data/fi_dict", dictionary);
+
+    harness::Options options;
+    options.workingDirectory = directory_.path();
+    options.args = {"--speak", "--speak-with", "espeak-ng", "-q"};
+    options.environment = {"ESPEAK_DATA_PATH=" + (directory_ / "data"), "SDL_AUDIODRIVER=dummy"};
+    PtySession drill(test_support::programPath("mathdrill-fi"), options);
+    const std::string finnish =
+        "Ei puhetta: puhekirjasto kaatui. Ovatko äänet (espeak-ng-data) ehjät?";
+    const std::string english =
+        "No speech: the speech library crashed. Are the voices (espeak-ng-data) whole?";
+    ASSERT_TRUE(drill.waitForText(finnish)) << drill.screenText();
+    EXPECT_TRUE(drill.waitForText(english));
+    ASSERT_TRUE(drill.waitForText("anna NIMESI", 10s));
+    drill.type("Anna\r");
+    ASSERT_TRUE(drill.waitForText("=?"));
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    EXPECT_EQ(drill.standardError(),
+              "mathdrill-fi: " + finnish + "\nmathdrill-fi: " + english + "\n");
+}
+
 // Speaking changes nothing of what the terminal is told: in a Latin-1 locale the echo and the
 // program's text still come as Latin-1 bytes, not UTF-8.
 TEST_F(SpeakingProgram, KeepsTheTerminalsCharacterSet) {
     harness::Options options;
     options.workingDirectory = directory_.path();
-    options.args = {"--speak", "-q"};
+    options.args = {"--speak", "--speak-with", "espeak-ng", "-q"};
     options.environment = {"LC_ALL=fi_FI.ISO-8859-1", "SDL_AUDIODRIVER=dummy"};
     options.latin1 = true;
     PtySession drill(test_support::programPath("mathdrill-fi"), options);
