@@ -315,6 +315,15 @@ Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int
     return file;
 }
 
+Result<FileDescriptor> createEmptyFile(int directory, std::string_view name, int flags,
+                                       mode_t mode) {
+    const std::string path(name);
+    FileDescriptor file(
+        ::openat(directory, path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
+    if (!file.valid()) return errorOf(Step::Create, name);
+    return file;
+}
+
 Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offset,
                               std::string_view fileName) {
     std::size_t filled = 0;
@@ -358,6 +367,11 @@ Status lockExclusive(int descriptor, std::string_view fileName,
         if (errno != EWOULDBLOCK) return errorOf(Step::Lock, fileName);
         betweenAttempts();
     }
+}
+
+Status truncateTo(int descriptor, off_t size, std::string_view fileName) {
+    if (::ftruncate(descriptor, size) != 0) return errorOf(Step::Write, fileName);
+    return {};
 }
 
 Status writeInPlace(int descriptor, std::span<const char> bytes, off_t offset,

@@ -135,6 +135,12 @@ Result<FileDescriptor> openDirectory(const char* path = ".");
 Result<FileDescriptor> openRegularFile(int directory, std::string_view name, int flags,
                                        struct stat* status = nullptr);
 
+// Creates the file `name` in `directory`, new and empty, and opens it with `flags` (O_RDWR
+// or O_WRONLY, maybe O_NOFOLLOW; O_CLOEXEC and O_NOCTTY are added). A name that is taken
+// gives a Create error with EEXIST, and that file is left alone.
+Result<FileDescriptor> createEmptyFile(int directory, std::string_view name, int flags,
+                                       mode_t mode = 0666);
+
 // Reads from `offset` until `buffer` is full or the file ends; the count of bytes read.
 Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offset,
                               std::string_view fileName);
@@ -153,6 +159,9 @@ void waitForLock();
 // throwing (the dialogues end the program there on Ctrl-C, a hang-up or SIGTERM).
 Status lockExclusive(int descriptor, std::string_view fileName,
                      const std::function<void()>& betweenAttempts);
+
+// Cuts the file to its first `size` bytes.
+Status truncateTo(int descriptor, off_t size, std::string_view fileName);
 
 // Writes `bytes` at `offset` in place: all of them, or none when the write cannot fit
 // under the file-size limit or the disk cannot hold them. SIGXFSZ is ignored from here on,
