@@ -1,13 +1,9 @@
 // The report of the results log: what each child did, as a table or as CSV.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <map>
 #include <ostream>
+#include <vector>
 
 #include "results_log/results_log.h"
 
@@ -17,7 +13,6 @@ namespace {
 constexpr int Levels = 4;
 constexpr int ProblemsPerSet = 5;
 constexpr int ExcellentFrom = 4;  // right answers of an excellent set
-constexpr std::size_t ReadChunk = 65536;
 
 struct ChildSummary {
     int sets = 0;
@@ -27,57 +22,8 @@ struct ChildSummary {
     std::string lastDay;
 };
 
-struct LogContent {
-    enum class Kind { Read, Missing, Failed };
-    Kind kind = Kind::Read;
-    std::string bytes;
-    std::optional<fileio::Error> error;
-};
-
-LogContent readLog() {
-    LogContent content;
-    const std::string name(LogFileName);
-    auto file = fileio::openRegularFile(AT_FDCWD, name, O_RDONLY);
-    if (!file) {
-        const int reason = file.error().errnoValue;
-        if (reason == ENOENT) {
-            content.kind = LogContent::Kind::Missing;
-        } else {
-            content.kind = LogContent::Kind::Failed;
-            content.error = file.error();
-        }
-        return content;
-    }
-    std::string chunk(ReadChunk, '\0');
-    for (off_t offset = 0;;) {
-        const auto read = fileio::readFully(file->get(), chunk, offset, name);
-        if (!read) {
-            content.kind = LogContent::Kind::Failed;
-            content.error = read.error();
-            return content;
-        }
-        content.bytes.append(chunk, 0, *read);
-        offset += static_cast<off_t>(*read);
-        if (*read < chunk.size()) break;
-    }
-    return content;
-}
-
-// Splits the log into its lines at the line ends outside quotes, each without its LF.
-std::vector<std::string_view> splitLines(std::string_view bytes) {
-    std::vector<std::string_view> lines;
-    bool quoted = false;
-    std::size_t start = 0;
-    for (std::size_t at = 0; at < bytes.size(); ++at) {
-        if (bytes[at] == '"') quoted = !quoted;
-        if (bytes[at] == '\n' && !quoted) {
-            lines.push_back(bytes.substr(start, at - start));
-            start = at + 1;
-        }
-    }
-    if (start < bytes.size()) lines.push_back(bytes.substr(start));
-    return lines;
-}
+// How many of the lines that could not be read are said by number; the rest are counted.
+constexpr std::size_t UnreadableNumbersShown = 10;
 
 // Characters on the screen of a UTF-8 text: every byte but the continuation ones.
 std::size_t columnsOf(std::string_view text) {
@@ -118,7 +64,7 @@ void printCsv(const std::vector<Row>& rows, std::ostream& out) {
         std::string line;
         for (std::size_t k = 0; k < row.size(); ++k) {
             if (k > 0) line += ',';
-            line += k == 0 ? nameField(row[k]) : csvField(row[k]);
+            line += csvField(k == 0 ? guardedName(row[k]) : row[k]);
         }
         out << line << "\r\n";
     }
@@ -128,49 +74,57 @@ void printCsv(const std::vector<Row>& rows, std::ostream& out) {
 
 int printReport(const ReportOptions& options, std::ostream& out, std::ostream& err) {
     const std::string program = options.program + ": ";
-    const LogContent log = readLog();
-    switch (log.kind) {
-        case LogContent::Kind::Missing:
+    std::map<std::string, ChildSummary> children;
+    std::size_t unreadable = 0;
+    std::vector<std::size_t> unreadableShown;
+    const auto skip = [&](std::size_t lineNumber) {
+        ++unreadable;
+        if (unreadableShown.size() < UnreadableNumbersShown) unreadableShown.push_back(lineNumber);
+    };
+    std::string day;
+    const ReadOutcome read = readLog(
+        ResultsFormat,
+        [&](std::span<const std::string> fields, std::size_t lineNumber) {
+            const std::optional<Entry> entry = entryOf(fields);
+            if (!entry) {
+                skip(lineNumber);
+                return;
+            }
+            if (entry->program != options.program) return;
+            day.assign(entry->time, 0, 10);
+            if (!options.since.empty() && day < options.since) return;
+            ChildSummary& child = children[entry->name];
+            ++child.sets;
+            child.right += entry->right;
+            if (entry->right >= ExcellentFrom) ++child.excellent;
+            if (entry->level) ++child.setsAtLevel[static_cast<std::size_t>(*entry->level - 1)];
+            if (day > child.lastDay) child.lastDay = day;
+        },
+        skip);
+    switch (read.status) {
+        case ReadStatus::Missing:
             err << program << "there is no results log '" << LogFileName << "' in "
                 << fileio::currentDirectory() << '\n';
             return 1;
-        case LogContent::Kind::Failed:
-            err << program << log.error->describe() << '\n';
+        case ReadStatus::Foreign:
+            err << program << "'" << LogFileName << "' in " << fileio::currentDirectory()
+                << " is not a results log\n";
             return 1;
-        case LogContent::Kind::Read:
+        case ReadStatus::Failed:
+            err << program << read.detail() << '\n';
+            return 1;
+        case ReadStatus::Done:
             break;
-    }
-    const std::vector<std::string_view> lines = splitLines(log.bytes);
-    std::string_view first = lines.empty() ? std::string_view() : lines.front();
-    if (first.ends_with('\r')) first.remove_suffix(1);
-    if (first != Header) {
-        err << program << "'" << LogFileName << "' in " << fileio::currentDirectory()
-            << " is not a results log\n";
-        return 1;
-    }
-
-    std::map<std::string, ChildSummary> children;
-    int unreadable = 0;
-    for (std::size_t k = 1; k < lines.size(); ++k) {
-        const std::optional<Entry> entry = parseLine(lines[k]);
-        if (!entry) {
-            ++unreadable;
-            continue;
-        }
-        if (entry->program != options.program) continue;
-        const std::string day = entry->time.substr(0, 10);
-        if (!options.since.empty() && day < options.since) continue;
-        ChildSummary& child = children[entry->name];
-        ++child.sets;
-        child.right += entry->right;
-        if (entry->right >= ExcellentFrom) ++child.excellent;
-        if (entry->level) ++child.setsAtLevel[static_cast<std::size_t>(*entry->level - 1)];
-        child.lastDay = std::max(child.lastDay, day);
     }
     if (unreadable > 0) {
         err << program << unreadable << (unreadable == 1 ? " line" : " lines") << " of '"
             << LogFileName << "' could not be read and " << (unreadable == 1 ? "was" : "were")
-            << " skipped\n";
+            << " skipped: " << (unreadable == 1 ? "line " : "lines ");
+        for (std::size_t k = 0; k < unreadableShown.size(); ++k) {
+            err << (k > 0 ? ", " : "") << unreadableShown[k];
+        }
+        if (unreadable > unreadableShown.size()) err << ", ...";
+        err << '\n';
     }
 
     std::vector<Row> rows;
@@ -189,7 +143,8 @@ int printReport(const ReportOptions& options, std::ostream& out, std::ostream& e
     heading.emplace_back("last played");
     rows.push_back(std::move(heading));
     for (const auto& [name, child] : children) {
-        Row row{name, std::to_string(child.sets)};
+        // A name from a log that someone edited may hold what a terminal would obey.
+        Row row{visibleText(name), std::to_string(child.sets)};
         const std::string asked = std::to_string(child.sets * ProblemsPerSet);
         if (options.csv) {
             row.insert(row.end(), {std::to_string(child.right), asked});

@@ -1,5 +1,5 @@
-// The results log: its lines, how they are written and read, and the append that never
-// leaves a line in part.
+// The logs: their lines, how they are written and read, and the append that never leaves a
+// line in part; the results log's entries on top.
 #include "results_log/results_log.h"
 
 #include <fcntl.h>
@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "text/utf8.h"
+
 namespace results_log {
 namespace {
 
@@ -19,36 +21,44 @@ using fileio::FileDescriptor;
 using fileio::Step;
 
 constexpr std::string_view LineEnd = "\r\n";
-constexpr std::string_view FormulaStarts = "=+-@";
-// How much of the log's end is read at a time when a cut line is looked for.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+// Names a spreadsheet would take for a formula, and the apostrophe that guards them.
+constexpr std::string_view GuardedStarts = "=+-@'";
+// How much of the log's end is read at a time when its last line end is looked for, and
+// how much at a time when it is read through.
 constexpr std::size_t TailChunk = 4096;
+constexpr std::size_t ReadChunk = 65536;
 
-// Opened without following a link, without blocking on a FIFO or taking a terminal.
-constexpr int LogOpenFlags = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Opened without following a link: a link in the log's place is some other thing.
+constexpr int LogOpenFlags = O_RDWR | O_NOFOLLOW;
 
-const std::string& logName() {
-    static const std::string name(LogFileName);
-    return name;
-}
-
-fileio::Error errorOf(Step step, int errnoValue = errno) {
-    return fileio::Error{step, errnoValue, logName()};
-}
-
-AppendResult failedWith(fileio::Error error) {
-    return {AppendResult::Status::Failed, std::move(error)};
-}
-AppendResult foreign() { return {AppendResult::Status::Foreign, std::nullopt}; }
+AppendOutcome appendFailed(fileio::Error error) { return AppendOutcome::failure(std::move(error)); }
+AppendOutcome foreign() { return {AppendStatus::Foreign}; }
 
 bool isDigit(char character) { return character >= '0' && character <= '9'; }
 
-// Digits where the pattern has "9", the very character elsewhere.
-bool matchesPattern(std::string_view text, std::string_view pattern) {
-    if (text.size() != pattern.size()) return false;
+bool lowerEquals(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The text against the start of a pattern, as long as the text is.
+bool matchesPatternStart(std::string_view text, std::string_view pattern) {
+    if (text.size() > pattern.size()) return false;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (pattern[at] == '9' ? !isDigit(text[at]) : text[at] != pattern[at]) return false;
+        const char want = pattern[at];
+        const char have = text[at];
+        if (want == '9' ? !isDigit(have)
+                        : want == '~' ? have != '+' && have != '-' : have != want) {
+            return false;
+        }
     }
     return true;
+}
+
+bool matchesPattern(std::string_view text, std::string_view pattern) {
+    return text.size() == pattern.size() && matchesPatternStart(text, pattern);
 }
 
 int numberAt(std::string_view text, std::size_t at, std::size_t digits) {
@@ -58,23 +68,293 @@ int numberAt(std::string_view text, std::size_t at, std::size_t digits) {
 }
 
 bool isTime(std::string_view text) {
-    if (!matchesPattern(text.substr(0, 19), "9999-99-99T99:99:99")) return false;
-    const std::string_view offset = text.substr(19);
-    if (!matchesPattern(offset, "+99:99") && !matchesPattern(offset, "-99:99")) return false;
-    return isIsoDate(text.substr(0, 10)) && numberAt(text, 11, 2) < 24 &&
-           numberAt(text, 14, 2) < 60 && numberAt(text, 17, 2) <= 60;
+    return matchesPattern(text, "9999-99-99T99:99:99~99:99") && isIsoDate(text.substr(0, 10)) &&
+           numberAt(text, 11, 2) < 24 && numberAt(text, 14, 2) < 60 && numberAt(text, 17, 2) <= 60;
 }
 
-// The fields of one CSV record, or nullopt when it does not follow the format.
-std::optional<std::vector<std::string>> splitFields(std::string_view line) {
+// The words of a Word column, one at a time.
+template <typename Visit>
+bool anyWord(std::string_view words, Visit visit) {
+    for (std::size_t start = 0;;) {
+        const std::size_t bar = words.find('|', start);
+        if (visit(words.substr(start, bar == std::string_view::npos ? bar : bar - start))) {
+            return true;
+        }
+        if (bar == std::string_view::npos) return false;
+        start = bar + 1;
+    }
+}
+
+// True when some number from `min` to `max`, written without leading zeros, starts with
+// `start`.
+bool isStartOfNumberIn(std::string_view start, long min, long max) {
+    const bool negative = start.front() == '-';
+    const std::string_view digits = start.substr(negative ? 1 : 0);
+    if (!std::all_of(digits.begin(), digits.end(), isDigit) || digits.size() > 18) return false;
+    // The magnitudes the sign allows.
+    const long low = negative ? std::max(1L, -max) : std::max(0L, min);
+    const long high = negative ? -min : max;
+    if (low > high) return false;
+    if (digits.empty()) return true;  // a sign alone
+    if (digits.size() > 1 && digits.front() == '0') return false;
+    const long prefix = std::strtol(std::string(digits).c_str(), nullptr, 10);
+    if (prefix == 0) return low == 0;
+    // The numbers that start with the prefix, one more digit at a time.
+    for (long first = prefix, last = prefix; first <= high; first *= 10, last = last * 10 + 9) {
+        if (last >= low) return true;
+        if (first > high / 10) break;
+    }
+    return false;
+}
+
+// A field of a line cut short: the value it holds so far, and whether it was finished (a
+// separator follows). False when what is there could not begin a field we write.
+bool cutField(std::string_view& rest, char separator, std::string& value, bool& finished) {
+    value.clear();
+    finished = false;
+    if (!rest.empty() && rest.front() == '"') {
+        std::size_t at = 1;
+        for (;;) {
+            if (at >= rest.size()) {
+                rest = {};
+                return true;  // the quote was still open
+            }
+            if (rest[at] == '"') {
+                if (at + 1 == rest.size()) {
+                    // A closing quote, or the first of a doubled one: either way a start.
+                    rest = {};
+                    return true;
+                }
+                if (rest[at + 1] == '"') {
+                    value += '"';
+                    at += 2;
+                    continue;
+                }
+                if (rest[at + 1] != separator) return false;
+                rest.remove_prefix(at + 2);
+                finished = true;
+                return true;
+            }
+            value += rest[at++];
+        }
+    }
+    const std::size_t end = rest.find(separator);
+    value = rest.substr(0, end);
+    if (value.find('"') != std::string::npos) return false;
+    finished = end != std::string_view::npos;
+    rest = finished ? rest.substr(end + 1) : std::string_view();
+    return true;
+}
+
+// True when `rest`, a last line without its line end, is the start of a line this program
+// writes in `format` with `separator`: each field that was finished fits its column, and the
+// last one fits the start of its column.
+bool isStartOfOurLine(const LogFormat& format, std::string_view rest, char separator) {
+    if (rest.empty() || rest.size() > MaxLineLength) return false;
+    std::string value;
+    for (const Column& column : format.columns) {
+        bool finished = false;
+        if (!cutField(rest, separator, value, finished)) return false;
+        if (!finished) return column.fitsStart(value);
+        if (!column.fits(value)) return false;
+    }
+    return false;  // more fields than the format has
+}
+
+// Where the rest of the log after its last line end starts, from `size` bytes.
+fileio::Result<off_t> startOfLastLine(int descriptor, off_t size, std::string_view fileName) {
+    std::array<char, TailChunk> chunk{};
+    off_t end = size;
+    while (end > 0) {
+        const off_t start = std::max<off_t>(0, end - static_cast<off_t>(chunk.size()));
+        const auto length = static_cast<std::size_t>(end - start);
+        const auto read = fileio::readFully(descriptor, std::span(chunk).first(length), start, fileName);
+        if (!read) return read.error();
+        if (*read != length) return fileio::Error{Step::Read, 0, std::string(fileName)};
+        for (std::size_t k = length; k > 0; --k) {
+            if (chunk[k - 1] == '\n') return start + static_cast<off_t>(k);
+        }
+        end = start;
+    }
+    return off_t{0};
+}
+
+// The separator of a log whose first line (without its line end, after a byte-order mark) is
+// `line`, or '\0' when it is not the format's header.
+char separatorOfHeader(const LogFormat& format, std::string_view line) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    for (const char separator : {',', ';'}) {
+        if (line == format.header(separator)) return separator;
+    }
+    return '\0';
+}
+
+// The log's beginning, as the append finds it under the lock.
+struct LogStart {
+    enum class Kind { Log, New, Foreign } kind = Kind::Foreign;
+    char separator = ',';
+};
+
+fileio::Result<LogStart> readLogStart(int descriptor, const LogFormat& format, off_t size) {
+    std::string head(ByteOrderMark.size() + format.header(',').size() + LineEnd.size(), '\0');
+    const auto read = fileio::readFully(descriptor, head, 0, format.fileName);
+    if (!read) return read.error();
+    head.resize(*read);
+    std::string_view first = head;
+    if (first.starts_with(ByteOrderMark)) first.remove_prefix(ByteOrderMark.size());
+    if (const std::size_t end = first.find('\n'); end != std::string_view::npos) {
+        const char separator = separatorOfHeader(format, first.substr(0, end));
+        return separator != '\0' ? LogStart{LogStart::Kind::Log, separator} : LogStart{};
+    }
+    // Empty, or the first line of a new log that a kill cut short: the log starts anew.
+    const std::string ours = format.header(',') + std::string(LineEnd);
+    if (static_cast<std::size_t>(size) < ours.size() && ours.starts_with(head)) {
+        return LogStart{LogStart::Kind::New, ','};
+    }
+    return LogStart{};
+}
+
+// The bytes that go before a new line, and where they go, when the log does not end in a
+// line end: the start of a line of ours that a kill cut short goes, anything else keeps its
+// bytes and gets its line end.
+struct Mend {
+    off_t offset = 0;
+    std::string_view bytes;
+};
+
+fileio::Result<Mend> mendLastLine(int descriptor, const LogFormat& format, char separator,
+                                  off_t size) {
+    const auto lastLine = startOfLastLine(descriptor, size, format.fileName);
+    if (!lastLine) return lastLine.error();
+    if (*lastLine == size) return Mend{size, {}};
+    const auto length = static_cast<std::size_t>(size - *lastLine);
+    // A line too long to be ours is not read; it stays.
+    if (length > MaxLineLength + 1) return Mend{size, LineEnd};
+    std::string rest(length, '\0');
+    const auto read = fileio::readFully(descriptor, rest, *lastLine, format.fileName);
+    if (!read) return read.error();
+    rest.resize(*read);
+    if (rest.ends_with('\r')) return Mend{size, LineEnd.substr(1)};
     std::vector<std::string> fields;
+    const bool whole = splitLine(rest, separator, fields) && fields.size() == format.columns.size() &&
+                       std::equal(fields.begin(), fields.end(), format.columns.begin(),
+                                  [](const std::string& field, const Column& column) {
+                                      return column.fits(field);
+                                  });
+    if (!whole && isStartOfOurLine(format, rest, separator)) return Mend{*lastLine, {}};
+    return Mend{size, LineEnd};
+}
+
+// Opens the log for the append, or creates it empty; a racing drill may make it meanwhile.
+fileio::Result<FileDescriptor> openOrCreateLog(const std::string& name, struct stat& status) {
+    auto opened = fileio::openRegularFile(AT_FDCWD, name, LogOpenFlags, &status);
+    if (opened || opened.error().errnoValue != ENOENT) return opened;
+    auto created = fileio::createEmptyFile(AT_FDCWD, name, LogOpenFlags);
+    if (created || created.error().errnoValue != EEXIST) {
+        if (created && ::fstat(created->get(), &status) != 0) {
+            return fileio::Error{Step::Open, errno, name};
+        }
+        return created;
+    }
+    return fileio::openRegularFile(AT_FDCWD, name, LogOpenFlags, &status);
+}
+
+}  // namespace
+
+bool Column::fits(std::string_view value) const {
+    if (value.empty()) return mayBeEmpty || kind == Kind::Text;
+    switch (kind) {
+        case Kind::Pattern:
+            return matchesPattern(value, shape);
+        case Kind::Word:
+            return anyWord(shape, [&](std::string_view word) { return word == value; });
+        case Kind::Number: {
+            const bool negative = value.front() == '-';
+            const std::string_view digits = value.substr(negative ? 1 : 0);
+            // As this program writes a number: no leading zero, no "-0".
+            if (digits.empty() || digits.size() > 18 ||
+                !std::all_of(digits.begin(), digits.end(), isDigit) ||
+                (digits.front() == '0' && (digits.size() > 1 || negative))) {
+                return false;
+            }
+            const long number = std::strtol(std::string(value).c_str(), nullptr, 10);
+            return number >= min && number <= max;
+        }
+        case Kind::Text:
+            return true;
+    }
+    return false;
+}
+
+bool Column::fitsStart(std::string_view value) const {
+    if (value.empty()) return true;
+    switch (kind) {
+        case Kind::Pattern:
+            return matchesPatternStart(value, shape);
+        case Kind::Word:
+            return anyWord(shape, [&](std::string_view word) { return word.starts_with(value); });
+        case Kind::Number:
+            return isStartOfNumberIn(value, min, max);
+        case Kind::Text:
+            return true;
+    }
+    return false;
+}
+
+std::string LogFormat::header(char separator) const {
+    std::string line;
+    for (const Column& column : columns) {
+        if (!line.empty()) line += separator;
+        line += column.name;
+    }
+    return line;
+}
+
+std::string csvField(std::string_view text) {
+    std::string field;
+    field.reserve(text.size() + 2);
+    bool quoted = false;
+    for (const char character : text) {
+        if (character == '\r' || character == '\n') {
+            field += character == '\r' ? "\\x0d" : "\\x0a";
+            continue;
+        }
+        if (character == '"' || character == ',' || character == ';') quoted = true;
+        if (character == '"') field += '"';
+        field += character;
+    }
+    if (!quoted) return field;
+    std::string inQuotes = "\"";
+    inQuotes += field;
+    inQuotes += '"';
+    return inQuotes;
+}
+
+std::string csvLine(std::span<const std::string> fields, char separator) {
+    std::string line;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (k > 0) line += separator;
+        line += csvField(fields[k]);
+    }
+    return line;
+}
+
+bool splitLine(std::string_view line, char separator, std::vector<std::string>& fields) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::size_t count = 0;
+    const auto next = [&]() -> std::string& {
+        if (count == fields.size()) fields.emplace_back();
+        std::string& field = fields[count++];
+        field.clear();
+        return field;
+    };
     std::size_t at = 0;
     for (;;) {
-        std::string field;
+        std::string& field = next();
         if (at < line.size() && line[at] == '"') {
             ++at;
             for (;;) {
-                if (at >= line.size()) return std::nullopt;  // the quote never closes
+                if (at >= line.size()) return false;  // the quote never closes on this line
                 if (line[at] == '"') {
                     if (at + 1 < line.size() && line[at + 1] == '"') {
                         field += '"';
@@ -84,51 +364,221 @@ std::optional<std::vector<std::string>> splitFields(std::string_view line) {
                     ++at;
                     break;
                 }
+                if (line[at] == '\r') return false;
                 field += line[at++];
             }
         } else {
-            while (at < line.size() && line[at] != ',') {
-                if (line[at] == '"' || line[at] == '\r' || line[at] == '\n') return std::nullopt;
-                field += line[at++];
-            }
+            const std::size_t end = std::min(line.find(separator, at), line.size());
+            const std::string_view plain = line.substr(at, end - at);
+            if (plain.find_first_of("\"\r") != std::string_view::npos) return false;
+            field.assign(plain);
+            at = end;
         }
-        fields.push_back(std::move(field));
-        if (at == line.size()) return fields;
-        if (line[at] != ',') return std::nullopt;
+        if (at == line.size()) {
+            fields.resize(count);
+            return true;
+        }
+        if (line[at] != separator) return false;
         ++at;
     }
 }
 
-// The end of the log after its last line end, from `size` bytes: where that rest starts.
-fileio::Result<off_t> startOfLastLine(int descriptor, off_t size) {
-    std::array<char, TailChunk> chunk{};
-    off_t end = size;
-    while (end > 0) {
-        const off_t start = std::max<off_t>(0, end - static_cast<off_t>(chunk.size()));
-        const auto length = static_cast<std::size_t>(end - start);
-        const auto read = fileio::readFully(descriptor, std::span(chunk).first(length), start,
-                                            LogFileName);
-        if (!read) return read.error();
-        if (*read != length) return errorOf(Step::Read, 0);
-        for (std::size_t k = length; k > 0; --k) {
-            if (chunk[k - 1] == '\n') return start + static_cast<off_t>(k);
-        }
-        end = start;
+AppendOutcome appendRecord(const LogFormat& format, std::span<const std::string> fields,
+                           const std::function<void()>& betweenLockAttempts) {
+    const std::string name(format.fileName);
+    struct stat status {};
+    auto opened = openOrCreateLog(name, status);
+    if (!opened) {
+        // A link, a directory, a FIFO or a device in the log's place is some other thing.
+        const int reason = opened.error().errnoValue;
+        if (reason == ELOOP || reason == EISDIR || status.st_mode != 0) return foreign();
+        return appendFailed(opened.error());
     }
-    return off_t{0};
+    FileDescriptor log = std::move(*opened);
+    if (fileio::Status locked = fileio::lockExclusive(log.get(), name, betweenLockAttempts); !locked) {
+        return appendFailed(locked.error());
+    }
+    // The size under the lock: every line another drill added is in it.
+    if (::fstat(log.get(), &status) != 0) return appendFailed({Step::Open, errno, name});
+    const off_t size = status.st_size;
+
+    auto start = readLogStart(log.get(), format, size);
+    if (!start) return appendFailed(start.error());
+    if (start->kind == LogStart::Kind::Foreign) return foreign();
+
+    std::string bytes;
+    off_t offset = size;
+    if (start->kind == LogStart::Kind::New) {
+        bytes = format.header(',');
+        bytes += LineEnd;
+        offset = 0;
+    } else {
+        auto mend = mendLastLine(log.get(), format, start->separator, size);
+        if (!mend) return appendFailed(mend.error());
+        offset = mend->offset;
+        bytes = mend->bytes;
+    }
+    bytes += csvLine(fields, start->separator);
+    bytes += LineEnd;
+    if (offset < size) {
+        if (fileio::Status cut = fileio::truncateTo(log.get(), offset, name); !cut) {
+            return appendFailed(cut.error());
+        }
+    }
+    if (fileio::Status written = fileio::writeInPlace(log.get(), bytes, offset, name); !written) {
+        return appendFailed(written.error());
+    }
+    if (const int closeError = log.close(); closeError != 0) {
+        return appendFailed({Step::Close, closeError, name});
+    }
+    return {};
 }
+
+ReadOutcome readLog(const LogFormat& format,
+                    const std::function<void(std::span<const std::string>, std::size_t)>& onRecord,
+                    const std::function<void(std::size_t)>& onUnreadable) {
+    const std::string name(format.fileName);
+    struct stat status {};
+    auto file = fileio::openRegularFile(AT_FDCWD, name, O_RDONLY, &status);
+    if (!file) {
+        if (file.error().errnoValue == ENOENT && status.st_mode == 0) return {ReadStatus::Missing};
+        // A FIFO, a device or a directory of that name is not a log.
+        if (status.st_mode != 0) return {ReadStatus::Foreign};
+        return ReadOutcome::failure(file.error());
+    }
+
+    std::string chunk(ReadChunk, '\0');
+    std::string line;
+    std::vector<std::string> fields;
+    bool tooLong = false;
+    std::size_t lineNumber = 0;
+    char separator = '\0';
+    bool foreignLog = false;
+    // One line, without its LF; false when the log turns out not to be one.
+    const auto take = [&](std::string_view text, bool overlong) {
+        ++lineNumber;
+        if (lineNumber == 1) {
+            if (text.starts_with(ByteOrderMark)) text.remove_prefix(ByteOrderMark.size());
+            separator = overlong ? '\0' : separatorOfHeader(format, text);
+            foreignLog = separator == '\0';
+            return !foreignLog;
+        }
+        if (!overlong && splitLine(text, separator, fields) &&
+            fields.size() == format.columns.size()) {
+            onRecord(fields, lineNumber);
+        } else {
+            onUnreadable(lineNumber);
+        }
+        return true;
+    };
+    for (off_t offset = 0;;) {
+        const auto read = fileio::readFully(file->get(), chunk, offset, name);
+        if (!read) return ReadOutcome::failure(read.error());
+        offset += static_cast<off_t>(*read);
+        std::string_view rest(chunk.data(), *read);
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view piece = rest.substr(0, end);
+            if (!tooLong) {
+                if (line.size() + piece.size() > MaxLineLength + 1) {
+                    tooLong = true;
+                    line.clear();
+                } else {
+                    line += piece;
+                }
+            }
+            if (end == std::string_view::npos) break;
+            rest.remove_prefix(end + 1);
+            if (!take(line, tooLong)) return {ReadStatus::Foreign};
+            line.clear();
+            tooLong = false;
+        }
+        if (*read < chunk.size()) break;
+    }
+    // A last line without its line end is a line too; an empty one is the end of the file.
+    if (!line.empty() || tooLong) {
+        if (!take(line, tooLong)) return {ReadStatus::Foreign};
+    }
+    if (lineNumber == 0) return {ReadStatus::Foreign};
+    if (const int error = file->close(); error != 0) {
+        return ReadOutcome::failure({Step::Close, error, name});
+    }
+    return {};
+}
+
+std::string guardedName(std::string_view name) {
+    const bool guarded = !name.empty() && GuardedStarts.find(name.front()) != std::string_view::npos;
+    std::string field(guarded ? 1 : 0, '\'');
+    field.append(name.data(), name.size());
+    return field;
+}
+
+std::string unguardedName(std::string_view field) {
+    if (field.size() > 1 && field.front() == '\'' &&
+        GuardedStarts.find(field[1]) != std::string_view::npos) {
+        field.remove_prefix(1);
+    }
+    return std::string(field);
+}
+
+std::string visibleText(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    const auto escape = [&](std::string_view bytes) {
+        for (const char byte : bytes) {
+            std::array<char, 5> escaped{};
+            std::snprintf(escaped.data(), escaped.size(), "\\x%02x", static_cast<unsigned char>(byte));
+            shown += escaped.data();
+        }
+    };
+    text::Utf8Decoder decoder;
+    std::size_t sequenceStart = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (!decoder.inSequence()) sequenceStart = at;
+        char32_t codePoint = 0;
+        switch (decoder.feed(static_cast<unsigned char>(text[at]), codePoint)) {
+            case text::Utf8Decoder::Step::NeedMore:
+                break;
+            case text::Utf8Decoder::Step::Complete: {
+                const std::string_view bytes = text.substr(sequenceStart, at + 1 - sequenceStart);
+                const bool control = codePoint < 0x20 || (codePoint >= 0x7F && codePoint < 0xA0);
+                if (control) {
+                    escape(bytes);
+                } else {
+                    shown += bytes;
+                }
+                break;
+            }
+            case text::Utf8Decoder::Step::Malformed:
+                escape(text.substr(sequenceStart, at + 1 - sequenceStart));
+                break;
+            case text::Utf8Decoder::Step::MalformedRetry:
+                escape(text.substr(sequenceStart, at - sequenceStart));
+                --at;  // the byte starts afresh
+                break;
+        }
+    }
+    if (decoder.inSequence()) escape(text.substr(sequenceStart));
+    return shown;
+}
+
+bool isLogFileName(std::string_view fileName) { return lowerEquals(fileName, LogFileName); }
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::array<Column, 5> ResultsColumns{{
+    {.name = "time", .kind = Column::Kind::Pattern, .shape = "9999-99-99T99:99:99~99:99"},
+    {.name = "program", .kind = Column::Kind::Word, .shape = "mathdrill|mathdrill-fi"},
+    {.name = "name", .kind = Column::Kind::Text},
+    {.name = "level", .kind = Column::Kind::Number, .min = 1, .max = 4, .mayBeEmpty = true},
+    {.name = "right", .kind = Column::Kind::Number, .min = 0, .max = 5},
+}};
 
 }  // namespace
 
-bool isLogFileName(std::string_view fileName) {
-    return fileName.size() == LogFileName.size() &&
-           std::equal(fileName.begin(), fileName.end(), LogFileName.begin(), [](char a, char b) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(a) == lower(b);
-           });
-}
+const LogFormat ResultsFormat{LogFileName, ResultsColumns};
 
 std::string localTime(std::time_t when) {
     std::tm local{};
@@ -143,156 +593,53 @@ std::string localTime(std::time_t when) {
     return std::string(text.data()) + offset.data();
 }
 
-std::string csvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    std::string field = "\"";
-    for (const char character : text) {
-        if (character == '"') field += '"';
-        field += character;
+std::vector<std::string> entryFields(const Entry& entry) {
+    return {entry.time, entry.program, guardedName(entry.name),
+            entry.level ? std::to_string(*entry.level) : std::string(), std::to_string(entry.right)};
+}
+
+std::optional<Entry> entryOf(std::span<const std::string> fields) {
+    if (fields.size() != ResultsColumns.size()) return std::nullopt;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (!ResultsColumns[k].fits(fields[k])) return std::nullopt;
     }
-    field += '"';
-    return field;
-}
-
-std::string nameField(std::string_view name) {
-    if (!name.empty() && FormulaStarts.find(name.front()) != std::string_view::npos) {
-        std::string kept = "'";
-        kept += name;
-        return csvField(kept);
-    }
-    return csvField(name);
-}
-
-std::string formatLine(const Entry& entry) {
-    std::string line = entry.time;
-    line += ',';
-    line += entry.program;
-    line += ',';
-    line += nameField(entry.name);
-    line += ',';
-    if (entry.level) line += std::to_string(*entry.level);
-    line += ',';
-    line += std::to_string(entry.right);
-    return line;
-}
-
-std::optional<Entry> parseLine(std::string_view line) {
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    const auto fields = splitFields(line);
-    if (!fields || fields->size() != 5) return std::nullopt;
     Entry entry;
-    entry.time = (*fields)[0];
-    entry.program = (*fields)[1];
-    entry.name = (*fields)[2];
-    const std::string& level = (*fields)[3];
-    const std::string& right = (*fields)[4];
-    if (!isTime(entry.time)) return std::nullopt;
-    if (entry.program == "mathdrill") {
-        if (level.size() != 1 || level[0] < '1' || level[0] > '4') return std::nullopt;
-        entry.level = level[0] - '0';
-    } else if (entry.program != "mathdrill-fi" || !level.empty()) {
-        return std::nullopt;
-    }
-    if (right.size() != 1 || right[0] < '0' || right[0] > '5') return std::nullopt;
-    entry.right = right[0] - '0';
-    if (entry.name.size() > 1 && entry.name[0] == '\'' &&
-        FormulaStarts.find(entry.name[1]) != std::string_view::npos) {
-        entry.name.erase(0, 1);
-    }
-    if (entry.name.empty()) return std::nullopt;
+    entry.time = fields[0];
+    entry.program = fields[1];
+    entry.name = unguardedName(fields[2]);
+    if (!isTime(entry.time) || entry.name.empty()) return std::nullopt;
+    // mathdrill has levels, mathdrill-fi none; the columns allow one digit each.
+    const std::string& level = fields[3];
+    if ((entry.program == "mathdrill") == level.empty()) return std::nullopt;
+    if (!level.empty()) entry.level = level[0] - '0';
+    entry.right = fields[4][0] - '0';
     return entry;
 }
 
-AppendResult appendLine(std::string_view line, const std::function<void()>& betweenLockAttempts) {
-    // A symbolic link or a directory in the log's place is some other thing.
-    const auto isOtherThing = [] { return errno == ELOOP || errno == EISDIR; };
-    FileDescriptor log(::open(logName().c_str(), LogOpenFlags));
-    if (!log.valid() && errno == ENOENT) {
-        log = FileDescriptor(::open(logName().c_str(), LogOpenFlags | O_CREAT | O_EXCL, 0666));
-        // Another drill made it a moment ago.
-        if (!log.valid() && errno == EEXIST) {
-            log = FileDescriptor(::open(logName().c_str(), LogOpenFlags));
-        }
-        if (!log.valid() && !isOtherThing()) return failedWith(errorOf(Step::Create));
-    }
-    if (!log.valid()) {
-        if (isOtherThing()) return foreign();
-        return failedWith(errorOf(Step::Open));
-    }
-    struct stat status{};
-    if (::fstat(log.get(), &status) != 0) return failedWith(errorOf(Step::Open));
-    if (!S_ISREG(status.st_mode)) return foreign();
+std::string formatLine(const Entry& entry) { return csvLine(entryFields(entry), ','); }
 
-    if (fileio::Status locked = fileio::lockExclusive(log.get(), LogFileName, betweenLockAttempts);
-        !locked) {
-        return failedWith(locked.error());
-    }
-    // The size under the lock: every line another drill added is in it.
-    if (::fstat(log.get(), &status) != 0) return failedWith(errorOf(Step::Open));
-    const off_t size = status.st_size;
+std::optional<Entry> parseLine(std::string_view line, char separator) {
+    std::vector<std::string> fields;
+    if (!splitLine(line, separator, fields)) return std::nullopt;
+    return entryOf(fields);
+}
 
-    std::string firstLine(Header);
-    firstLine += LineEnd;
-    std::string head(firstLine.size(), '\0');
-    const auto headRead = fileio::readFully(log.get(), head, 0, LogFileName);
-    if (!headRead) return failedWith(headRead.error());
-    head.resize(*headRead);
-
-    std::string bytes;
-    off_t offset = size;
-    const bool complete = head == firstLine || head.starts_with(std::string(Header) + "\n");
-    if (!complete) {
-        // Empty, or the first line of a new log that a kill cut short: the log starts anew.
-        if (static_cast<std::size_t>(size) >= firstLine.size() || !firstLine.starts_with(head)) {
-            return foreign();
-        }
-        bytes = firstLine;
-        offset = 0;
-    } else {
-        const auto lastLine = startOfLastLine(log.get(), size);
-        if (!lastLine) return failedWith(lastLine.error());
-        if (*lastLine < size) {
-            // The log does not end in a line end. A whole entry there (the log was saved
-            // without a last line end) gets one; anything else is what remains of an
-            // append that was killed, and goes.
-            std::string rest(static_cast<std::size_t>(size - *lastLine), '\0');
-            const auto restRead = fileio::readFully(log.get(), rest, *lastLine, LogFileName);
-            if (!restRead) return failedWith(restRead.error());
-            rest.resize(*restRead);
-            if (parseLine(rest)) {
-                bytes = LineEnd;
-            } else {
-                offset = *lastLine;
-            }
-        }
-    }
-    bytes += line;
-    bytes += LineEnd;
-    if (offset < size && ::ftruncate(log.get(), offset) != 0) {
-        return failedWith(errorOf(Step::Write));
-    }
-    if (fileio::Status written = fileio::writeInPlace(log.get(), bytes, offset, LogFileName);
-        !written) {
-        return failedWith(written.error());
-    }
-    if (const int closeError = log.close(); closeError != 0) {
-        return failedWith(errorOf(Step::Close, closeError));
-    }
-    return {};
+AppendOutcome appendEntry(const Entry& entry, const std::function<void()>& betweenLockAttempts) {
+    return appendRecord(ResultsFormat, entryFields(entry), betweenLockAttempts);
 }
 
 void ResultsLog::addSet(std::string_view name, std::optional<int> level, int right,
                         const std::function<void()>& betweenLockAttempts) {
     if (foreign_) return;
     const Entry entry{localTime(std::time(nullptr)), program_, std::string(name), level, right};
-    const AppendResult result = appendLine(formatLine(entry), betweenLockAttempts);
+    const AppendOutcome result = appendEntry(entry, betweenLockAttempts);
     switch (result.status) {
-        case AppendResult::Status::Done:
+        case AppendStatus::Done:
             return;
-        case AppendResult::Status::Foreign:
+        case AppendStatus::Foreign:
             foreign_ = true;
             return;
-        case AppendResult::Status::Failed:
+        case AppendStatus::Failed:
             ++missing_;
             lastError_ = result.error;
             return;
@@ -302,7 +649,7 @@ void ResultsLog::addSet(std::string_view name, std::optional<int> level, int rig
 std::string ResultsLog::problem() const {
     std::string line;
     if (foreign_) {
-        line = program_ + ": '" + logName() + "' in " + fileio::currentDirectory() +
+        line = program_ + ": '" + std::string(LogFileName) + "' in " + fileio::currentDirectory() +
                " is not a results log; it was left as it is, and no result was added to it";
     } else if (missing_ > 0) {
         line = program_ + ": " + std::to_string(missing_) +

@@ -284,7 +284,7 @@ TEST(Report, EachDrillPrintsItsOwnSetsFromTheLogWithoutATerminal) {
               "Anna           2   7/10          1        1        0        1        0  2026-12-24\n"
               "Bertta, B.     1    4/5          1        0        0        0        1  2026-12-24\n");
     EXPECT_EQ(drill.standardError,
-              "mathdrill: 1 line of 'tulokset.csv' could not be read and was skipped\n");
+              "mathdrill: 1 line of 'tulokset.csv' could not be read and was skipped: line 6\n");
 
     const auto finnish =
         runTool("mathdrill-fi", {"--report", "--csv", "-C", folder.path(), "--since=2026-12-21"});
@@ -341,3 +341,4 @@ TEST(RecordList, AFolderThatCannotBeReadIsAFailure) {
 }
 
 }  // namespace
+

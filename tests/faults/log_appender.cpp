@@ -3,9 +3,11 @@
 // standard output.
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "results_log/results_log.h"
 
@@ -16,9 +18,9 @@ int main(int argc, char** argv) {
                                        "Lapsi" + std::to_string(number),
                                        static_cast<int>(1 + number % 4),
                                        static_cast<int>(number % 6)};
-        const auto result =
-            results_log::appendLine(formatLine(entry), [] { ::usleep(1000); });
-        if (result.status != results_log::AppendResult::Status::Done) return 1;
+        const auto result = results_log::appendEntry(
+            entry, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); });
+        if (!result.done()) return 1;
         const std::string said = std::to_string(number) + "\n";
         if (::write(STDOUT_FILENO, said.data(), said.size()) != static_cast<ssize_t>(said.size())) {
             return 1;

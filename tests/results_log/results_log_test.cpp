@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "tests/support/scratch_directory.h"
 
@@ -42,14 +43,19 @@ TEST(ResultsLogLine, NamesAreQuotedWhereNeededAndFormulasStayText) {
         {"Anna", "Anna"},
         {"Äiti Öljy", "Äiti Öljy"},
         {"Anna, B", "\"Anna, B\""},
+        {"Anna; B", "\"Anna; B\""},
         {"Ei \"x\"", "\"Ei \"\"x\"\"\""},
-        {"rivi\r\nloppu", "\"rivi\r\nloppu\""},
         {"=1+1", "'=1+1"},
         {"+358", "'+358"},
         {"-x", "'-x"},
         {"@SUM(A1)", "'@SUM(A1)"},
         {"=A1,B1", "\"'=A1,B1\""},
         {"Anna=1", "Anna=1"},
+        // Two children, two records: each reads back as its own name.
+        {"-2", "'-2"},
+        {"'-2", "''-2"},
+        {"'x", "''x"},
+        {"x'", "x'"},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.name);
@@ -59,9 +65,22 @@ TEST(ResultsLogLine, NamesAreQuotedWhereNeededAndFormulasStayText) {
         const auto back = parseLine(line + "\r");
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(*back == entry) << back->name;
+        const auto semicolons = parseLine(csvLine(entryFields(entry), ';'), ';');
+        ASSERT_TRUE(semicolons.has_value());
+        EXPECT_TRUE(*semicolons == entry) << semicolons->name;
     }
     EXPECT_EQ(formatLine(entryOf("Anna", std::nullopt, 5, "mathdrill-fi")),
               std::string(Time) + ",mathdrill-fi,Anna,,5");
+    // No field ever runs across a line end.
+    EXPECT_EQ(formatLine(entryOf("rivi\r\nloppu")),
+              std::string(Time) + ",mathdrill,rivi\\x0d\\x0aloppu,3,4");
+}
+
+TEST(ResultsLogLine, VisibleTextEscapesWhatATerminalWouldObey) {
+    EXPECT_EQ(visibleText("\x1b]0;PWNED\a\x1b[2J"), "\\x1b]0;PWNED\\x07\\x1b[2J");
+    EXPECT_EQ(visibleText("Äiti \x7f\xc2\x9b" "2J"), "Äiti \\x7f\\xc2\\x9b2J");
+    EXPECT_EQ(visibleText("a\xff\xc3" "b\xe2\x82"), "a\\xff\\xc3b\\xe2\\x82");
+    EXPECT_EQ(visibleText("€ ok"), "€ ok");
 }
 
 TEST(ResultsLogLine, ALineThatIsNoEntryIsNotRead) {
@@ -81,6 +100,9 @@ TEST(ResultsLogLine, ALineThatIsNoEntryIsNotRead) {
         time + ",mathdrill,,3,4",
         time + ",mathdrill,\"Anna,3,4",
         time + ",mathdrill,An\"na,3,4",
+        time + ",mathdrill,\"An\"na,3,4",
+        time + ",mathdrill,Anna,03,4",
+        time + ",mathdrill,Anna,3,04",
         "2026-12-25T21:05,mathdrill,Anna,3,4",
         "2026-02-30T21:05:03+02:00,mathdrill,Anna,3,4",
         "2026-12-25T25:05:03+02:00,mathdrill,Anna,3,4",
@@ -119,8 +141,12 @@ TEST(ResultsLogTime, LocalTimeToTheSecondWithItsOffset) {
 
 class ResultsLogFile : public ::testing::Test {
 protected:
-    static AppendResult append(const std::string& line) {
-        return appendLine(line, [] { FAIL() << "nobody else holds the log"; });
+    // Appends a line given as the log would hold it with ','.
+    static AppendStatus append(const std::string& line) {
+        std::vector<std::string> fields;
+        EXPECT_TRUE(splitLine(line, ',', fields)) << line;
+        return appendRecord(ResultsFormat, fields, [] { FAIL() << "nobody else holds the log"; })
+            .status;
     }
     test_support::ScratchDirectory directory{test_support::ScratchDirectory::Current::Enter};
 };
@@ -129,35 +155,79 @@ const std::string Line1 = "2026-12-25T21:05:03+02:00,mathdrill,Anna,1,5";
 const std::string Line2 = "2026-12-25T21:06:10+02:00,mathdrill-fi,'=B,,2";
 
 TEST_F(ResultsLogFile, TheFirstLineStartsANewLogAndEachLineEndsInCrLf) {
-    ASSERT_EQ(append(Line1).status, AppendResult::Status::Done);
-    ASSERT_EQ(append(Line2).status, AppendResult::Status::Done);
+    ASSERT_EQ(append(Line1), AppendStatus::Done);
+    ASSERT_EQ(append(Line2), AppendStatus::Done);
     EXPECT_EQ(readFile("tulokset.csv"), FirstLine + Line1 + "\r\n" + Line2 + "\r\n");
 }
 
-TEST_F(ResultsLogFile, WhatAKilledAppendLeftIsMendedBeforeTheNextLine) {
+TEST_F(ResultsLogFile, OnlyWhatAKilledAppendLeftIsTakenAwayBeforeTheNextLine) {
     struct Case {
         std::string what;
         std::string before;
         std::string after;
     };
+    const std::string log = FirstLine + Line1 + "\r\n";
+    const std::string next = Line2 + "\r\n";
     const std::vector<Case> cases = {
-        {"a line cut short", FirstLine + Line1 + "\r\n2026-12-25T21:0",
-         FirstLine + Line1 + "\r\n" + Line2 + "\r\n"},
-        {"a line cut before its LF", FirstLine + Line1 + "\r\n" + Line1 + "\r",
-         FirstLine + Line1 + "\r\n" + Line1 + "\r\r\n" + Line2 + "\r\n"},
-        {"a whole entry without its line end", FirstLine + Line1,
-         FirstLine + Line1 + "\r\n" + Line2 + "\r\n"},
-        {"a first line cut short", "time,progr", FirstLine + Line2 + "\r\n"},
-        {"an empty file", "", FirstLine + Line2 + "\r\n"},
+        // The start of a line of ours: it goes.
+        {"a time cut short", log + "2026-12-25T21:0", log + next},
+        {"a time and a separator", log + "2026-12-25T21:06:10+02:00,", log + next},
+        {"a program cut short", log + "2026-12-25T21:06:10+02:00,mathdrill-", log + next},
+        {"a quoted name still open", log + "2026-12-25T21:06:10+02:00,mathdrill,\"Anna, ", log + next},
+        {"a level without its right answers", log + "2026-12-25T21:06:10+02:00,mathdrill,Anna,2,",
+         log + next},
+        {"a line cut before its LF", log + Line1 + "\r", log + Line1 + "\r\n" + next},
+        {"a whole entry without its line end", FirstLine + Line1, log + next},
+        {"a first line cut short", "time,progr", FirstLine + next},
+        {"an empty file", "", FirstLine + next},
         {"lines ending in LF alone", "time,program,name,level,right\n" + Line1 + "\n",
-         "time,program,name,level,right\n" + Line1 + "\n" + Line2 + "\r\n"},
+         "time,program,name,level,right\n" + Line1 + "\n" + next},
+        // Anything else stays as it is, with a line end.
+        {"a teacher's note", log + "HUOM: Bertta sairaana viikolla 2",
+         log + "HUOM: Bertta sairaana viikolla 2\r\n" + next},
+        {"a line typed by hand", log + "2026-12-25T21:06:10+02:00,mathdril,Anna,1,5",
+         log + "2026-12-25T21:06:10+02:00,mathdril,Anna,1,5\r\n" + next},
+        {"a number no drill writes", log + "2026-12-25T21:06:10+02:00,mathdrill,Anna,7",
+         log + "2026-12-25T21:06:10+02:00,mathdrill,Anna,7\r\n" + next},
+        {"a year", log + "2027 alkaa", log + "2027 alkaa\r\n" + next},
+        {"a field too many", log + Line1 + ",x", log + Line1 + ",x\r\n" + next},
+        {"a stray quote", log + "2026-12-25T21:06:10+02:00,mathdrill,Q\"x",
+         log + "2026-12-25T21:06:10+02:00,mathdrill,Q\"x\r\n" + next},
+        {"a long line", log + std::string(5000, '2'), log + std::string(5000, '2') + "\r\n" + next},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.what);
         writeFile("tulokset.csv", testCase.before);
-        ASSERT_EQ(append(Line2).status, AppendResult::Status::Done);
+        ASSERT_EQ(append(Line2), AppendStatus::Done);
         EXPECT_EQ(readFile("tulokset.csv"), testCase.after);
     }
+}
+
+TEST_F(ResultsLogFile, ALogSavedAgainByASpreadsheetGoesOnWorking) {
+    struct Case {
+        std::string what;
+        std::string before;
+        std::string added;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::vector<Case> cases = {
+        {"a byte-order mark", bom + FirstLine + Line1 + "\r\n", Line2 + "\r\n"},
+        {"semicolons", "time;program;name;level;right\n2026-12-25T21:05:03+02:00;mathdrill;Anna, B;1;5\n",
+         "2026-12-25T21:06:10+02:00;mathdrill-fi;'=B;;2\r\n"},
+        {"both at once",
+         bom + "time;program;name;level;right\r\n2026-12-25T21:05:03+02:00;mathdrill;Anna;1;5\r\n",
+         "2026-12-25T21:06:10+02:00;mathdrill-fi;'=B;;2\r\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        writeFile("tulokset.csv", testCase.before);
+        ASSERT_EQ(append(Line2), AppendStatus::Done);
+        EXPECT_EQ(readFile("tulokset.csv"), testCase.before + testCase.added);
+    }
+    // A kill that cut a line written with ';' takes that line away.
+    writeFile("tulokset.csv", cases[1].before + "2026-12-25T21:06:10+02:00;mathdrill;An");
+    ASSERT_EQ(append(Line2), AppendStatus::Done);
+    EXPECT_EQ(readFile("tulokset.csv"), cases[1].before + cases[1].added);
 }
 
 TEST_F(ResultsLogFile, AForeignLogIsLeftAsItIsAndSaidOnce) {
@@ -166,11 +236,12 @@ TEST_F(ResultsLogFile, AForeignLogIsLeftAsItIsAndSaidOnce) {
         "Time,Program,Name,Level,Right\r\n",
         std::string("\x05\x00\x04" "Anna", 7) + std::string(16, '\0'),
         "time,program,name,level,right,extra\r\n",
+        "time,program;name,level,right\r\n",
     };
     for (const std::string& bytes : foreign) {
         SCOPED_TRACE(bytes);
         writeFile("tulokset.csv", bytes);
-        EXPECT_EQ(append(Line1).status, AppendResult::Status::Foreign);
+        EXPECT_EQ(append(Line1), AppendStatus::Foreign);
         EXPECT_EQ(readFile("tulokset.csv"), bytes);
     }
 
@@ -186,11 +257,11 @@ TEST_F(ResultsLogFile, AForeignLogIsLeftAsItIsAndSaidOnce) {
     std::filesystem::remove("tulokset.csv");
     writeFile("muu.csv", FirstLine);
     std::filesystem::create_symlink("muu.csv", "tulokset.csv");
-    EXPECT_EQ(append(Line1).status, AppendResult::Status::Foreign);
+    EXPECT_EQ(append(Line1), AppendStatus::Foreign);
     EXPECT_EQ(readFile("muu.csv"), FirstLine);
     std::filesystem::remove("tulokset.csv");
     std::filesystem::create_directory("tulokset.csv");
-    EXPECT_EQ(append(Line1).status, AppendResult::Status::Foreign);
+    EXPECT_EQ(append(Line1), AppendStatus::Foreign);
 }
 
 TEST_F(ResultsLogFile, ALineThatCannotBeWrittenIsCountedAndSaidWithItsReason) {
@@ -265,7 +336,8 @@ TEST_F(Report, OneLinePerChildOfTheDrillAskedFor) {
               "=1+1       1    0/5          0        1        0        0        0  2026-12-22\n"
               "Anna       1    4/5          1        0        0        0        1  2026-12-21\n"
               "Bertta     3  12/15          2        1        2        0        0  2026-12-24\n");
-    EXPECT_EQ(err.str(), "mathdrill: 2 lines of 'tulokset.csv' could not be read and were skipped\n");
+    EXPECT_EQ(err.str(), "mathdrill: 2 lines of 'tulokset.csv' could not be read and were skipped: "
+                         "lines 6, 10\n");
 
     EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = false}),
               0);
@@ -289,15 +361,73 @@ TEST_F(Report, SinceADayAndAsCsv) {
               "name,sets,right,asked,excellent,level 1,level 2,level 3,level 4,last played\r\n");
 }
 
+TEST_F(Report, AStrayQuoteHidesNoLaterLine) {
+    writeFile("tulokset.csv",
+              "time,program,name,level,right\r\n"
+              "2027-01-04T05:36:12+00:00,mathdrill,Anna,1,5\r\n"
+              "2027-01-04T05:36:12+00:00,mathdrill,Q\"x,1,5\r\n"
+              "2027-01-04T05:36:12+00:00,mathdrill,\"Open,1,5\r\n"
+              "2027-01-04T05:36:13+00:00,mathdrill,Bertta,1,5\r\n");
+    EXPECT_EQ(report({.program = "mathdrill", .withLevels = false, .since = "", .csv = false}), 0);
+    EXPECT_EQ(out.str(),
+              "name    sets  right  excellent  last played\n"
+              "Anna       1    5/5          1  2027-01-04\n"
+              "Bertta     1    5/5          1  2027-01-04\n");
+    EXPECT_EQ(err.str(), "mathdrill: 2 lines of 'tulokset.csv' could not be read and were skipped: "
+                         "lines 3, 4\n");
+}
+
+TEST_F(Report, NamesStayApartAndControlBytesAreShownEscaped) {
+    writeFile("tulokset.csv",
+              "\xEF\xBB\xBFtime;program;name;level;right\n"
+              "2027-01-04T05:36:12+00:00;mathdrill-fi;'-2;;5\n"
+              "2027-01-04T05:36:12+00:00;mathdrill-fi;''-2;;3\n"
+              "2027-01-04T05:36:12+00:00;mathdrill-fi;\x1b]0;PWNED\a\x1b[2J;;4\n"
+              "2027-01-04T05:36:12+00:00;mathdrill-fi;\"\x1b]0;PWNED\a\x1b[2J\";;4\n");
+    EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = false}), 0);
+    EXPECT_EQ(out.str(),
+              "name                     sets  right  excellent  last played\n"
+              "\\x1b]0;PWNED\\x07\\x1b[2J     1    4/5          1  2027-01-04\n"
+              "'-2                         1    3/5          0  2027-01-04\n"
+              "-2                          1    5/5          1  2027-01-04\n");
+    EXPECT_EQ(err.str(), "mathdrill-fi: 1 line of 'tulokset.csv' could not be read and was "
+                         "skipped: line 4\n");
+    EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = true}), 0);
+    EXPECT_EQ(out.str(),
+              "name,sets,right,asked,excellent,last played\r\n"
+              "\"\\x1b]0;PWNED\\x07\\x1b[2J\",1,4,5,1,2027-01-04\r\n"
+              "''-2,1,3,5,0,2027-01-04\r\n"
+              "'-2,1,5,5,1,2027-01-04\r\n");
+}
+
+TEST_F(Report, ManyUnreadableLinesAreCountedAndTheFirstSaidByNumber) {
+    std::string log = FirstLine;
+    for (int k = 0; k < 12; ++k) log += "rikki\r\n";
+    log += std::string(100000, 'x') + "\r\n2027-01-04T05:36:12+00:00,mathdrill,Anna,1,5";
+    writeFile("tulokset.csv", log);
+    EXPECT_EQ(report({.program = "mathdrill", .withLevels = false, .since = "", .csv = true}), 0);
+    EXPECT_EQ(out.str(), "name,sets,right,asked,excellent,last played\r\nAnna,1,5,5,1,2027-01-04\r\n");
+    EXPECT_EQ(err.str(), "mathdrill: 13 lines of 'tulokset.csv' could not be read and were "
+                         "skipped: lines 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ...\n");
+}
+
 TEST_F(Report, AMissingOrForeignLogIsSaid) {
     const ReportOptions options{.program = "mathdrill", .withLevels = true, .since = "", .csv = false};
     EXPECT_EQ(report(options), 1);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(), "mathdrill: there is no results log 'tulokset.csv' in " + directory.path() + "\n");
-    writeFile("tulokset.csv", "name,score\r\n");
+    const std::string notALog =
+        "mathdrill: 'tulokset.csv' in " + directory.path() + " is not a results log\n";
+    for (const std::string bytes : {"name,score\r\n", "", "\xEF\xBB\xBF"}) {
+        writeFile("tulokset.csv", bytes);
+        EXPECT_EQ(report(options), 1);
+        EXPECT_EQ(err.str(), notALog);
+        EXPECT_EQ(readFile("tulokset.csv"), bytes);
+    }
+    std::filesystem::remove("tulokset.csv");
+    ASSERT_EQ(::mkfifo("tulokset.csv", 0600), 0);
     EXPECT_EQ(report(options), 1);
-    EXPECT_EQ(err.str(), "mathdrill: 'tulokset.csv' in " + directory.path() + " is not a results log\n");
-    EXPECT_EQ(readFile("tulokset.csv"), "name,score\r\n");
+    EXPECT_EQ(err.str(), notALog);
 }
 
 }  // namespace
