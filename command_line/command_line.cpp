@@ -2,6 +2,7 @@
 // rows, and the run that applies -C before anything else touches a file or the terminal.
 #include "command_line/command_line.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <new>
 #include <streambuf>
 #include <vector>
 
@@ -441,8 +443,23 @@ int readInput(std::string_view program, const std::string& source, std::ostream&
     return exitCode;
 }
 
-int run(const Program& program, int argc, const char* const* argv,
-        const std::function<int(const Invocation&)>& play) {
+namespace {
+
+// Descriptors 0, 1 and 2 that the program was started without are opened onto /dev/null,
+// so that a file or pipe opened later never takes their place: a closed input then reads
+// as the end of input, and nothing meant for the screen reaches a file. They are opened for
+// reading only, so that a write to a closed output still fails as it did.
+void openMissingStandardDescriptors() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (::fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = ::open("/dev/null", O_RDONLY);
+        // open takes the lowest free number, which is this one.
+        if (opened >= 0 && opened != descriptor) ::close(opened);
+    }
+}
+
+int runArguments(const Program& program, int argc, const char* const* argv,
+                 const std::function<int(const Invocation&)>& play) {
     std::vector<std::string_view> arguments;
     for (int index = 1; index < argc; ++index) arguments.emplace_back(argv[index]);
     const ParseResult parsed = parseArguments(program, arguments);
@@ -476,6 +493,23 @@ int run(const Program& program, int argc, const char* const* argv,
                            invocation.tool->tool(invocation, out, std::cerr));
     }
     return play(invocation);
+}
+
+}  // namespace
+
+int run(const Program& program, int argc, const char* const* argv,
+        const std::function<int(const Invocation&)>& play) {
+    openMissingStandardDescriptors();
+    try {
+        return runArguments(program, argc, argv, play);
+    } catch (const std::bad_alloc&) {
+        // The game ends so inside its console; a tool, or the start before it, ends here.
+        static constexpr std::string_view OutOfMemory = ": out of memory (runtime error 203)\n";
+        const std::string_view name = program.name;
+        [[maybe_unused]] const auto written = ::write(STDERR_FILENO, name.data(), name.size()) +
+                                              ::write(STDERR_FILENO, OutOfMemory.data(), OutOfMemory.size());
+        return text::ErrorHeapOverflow;
+    }
 }
 
 }  // namespace command_line

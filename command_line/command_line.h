@@ -175,7 +175,9 @@ int readInput(std::string_view program, const std::string& source, std::ostream&
 // standard output, enters the user's folder (--user-folder) and the -C folders, then runs
 // the tool asked for or play. A usage error or a folder that cannot be entered gives
 // ExitUsage before any terminal is opened; with --pause-on-error a game then waits for
-// Enter first.
+// Enter first. Before anything else, descriptors 0-2 that are closed are opened onto
+// /dev/null. Running out of memory outside the game's console is said on standard error
+// and gives run-time error 203.
 int run(const Program& program, int argc, const char* const* argv,
         const std::function<int(const Invocation&)>& play);
 

@@ -168,6 +168,24 @@ TEST(ProgramOptions, AFullStandardOutputIsAFailure) {
     }
 }
 
+// A program started with its input, or all three standard descriptors, closed sees the end
+// of its input and ends, where its own pipe would otherwise have been taken for the keyboard.
+TEST(ProgramOptions, AClosedStandardInputIsTheEndOfInput) {
+    ScratchFolder folder;
+    for (const std::string closed : {"<&-", "<&- >&- 2>&-"}) {
+        for (const std::string program : {"mathdrill", "mathdrill-fi", "wordguess"}) {
+            SCOPED_TRACE(program + " " + closed);
+            const auto run = harness::runWithoutTerminal(
+                "/bin/sh",
+                {"-c", "exec \"$0\" -C \"$1\" --plain -q " + closed,
+                 test_support::programPath(program), folder.path()},
+                {.input = {}, .workingDirectory = {}, .environment = {}, .userId = {},
+                 .groupId = {}, .timeout = std::chrono::seconds(10)});
+            EXPECT_TRUE(run.exitCode.has_value()) << "still waiting for its input";
+        }
+    }
+}
+
 TEST(ProgramOptions, WhatIsNotUnderstoodGetsTheUsageAndExit2) {
     ScratchFolder folder;
     command_line_test::writeBytes(folder / "plain", "x");

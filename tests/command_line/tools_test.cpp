@@ -342,3 +342,32 @@ TEST(RecordList, AFolderThatCannotBeReadIsAFailure) {
 
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+// Half a million children do not fit in 64 MB: the report ends with the run-time error of
+// a full memory, never with an abort.
+TEST(Report, OutOfMemoryIsRunTimeError203) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+    ScratchFolder folder;
+    std::string log = "time,program,name,level,right\r\n";
+    for (int child = 0; child < 500000; ++child) {
+        log += "2027-01-04T05:36:12+02:00,mathdrill,Lapsi" + std::to_string(child) + ",1,5\r\n";
+    }
+    writeBytes(folder / "tulokset.csv", log);
+    const auto run = harness::runWithoutTerminal(
+        "/bin/sh",
+        {"-c", "ulimit -v 64000 && exec \"$0\" -C \"$1\" --report >/dev/null",
+         test_support::programPath("mathdrill"), folder.path()},
+        {.input = {}, .workingDirectory = {}, .environment = {}, .userId = {}, .groupId = {},
+         .timeout = std::chrono::seconds(20)});
+    EXPECT_EQ(run.exitCode, 203);
+    EXPECT_EQ(run.standardError, "mathdrill: out of memory (runtime error 203)\n");
+}
