@@ -58,23 +58,30 @@ std::int16_t saturatedSum(int count, int earned) {
     return static_cast<std::int16_t>(std::clamp(count + earned, int{INT16_MIN}, int{INT16_MAX}));
 }
 
-// The checks of the typed text alone, before the directory is looked at.
-NameCheck checkNameText(std::string_view name, const std::string& fileName) {
+// The files that the programs keep in a folder beside the records: the drills' logs and the
+// word game's word list. No record may take their names, in any letter case.
+bool isProgramFileName(std::string_view fileName) {
+    constexpr std::string_view WordList = "sanat";
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    const bool wordList =
+        fileName.size() == WordList.size() &&
+        std::equal(fileName.begin(), fileName.end(), WordList.begin(),
+                   [&](char a, char b) { return lower(a) == lower(b); });
+    return wordList || results_log::isLogFileName(fileName);
+}
+
+// The one check of a typed name and of what the directory holds under its file name,
+// without opening that: Usable for a regular file or for none (then *absent is set).
+NameCheck checkName(std::string_view name, const std::string& fileName, bool& absent) {
+    absent = false;
     if (name.empty()) return NameCheck::Empty;
     if (name.find_first_not_of(' ') == std::string_view::npos) return NameCheck::OnlyBlanks;
     if (name == "." || name == "..") return NameCheck::NotPlainName;
     if (std::ranges::any_of(name, [](char c) { return c == '/' || text::cp437::isControlByte(c); }))
         return NameCheck::NotPlainName;
     if (static_cast<long>(fileName.size()) > nameLimit()) return NameCheck::TooLong;
-    if (results_log::isLogFileName(fileName)) return NameCheck::ResultsLog;
-    return NameCheck::Usable;
-}
-
-// What the directory holds under the file name, without opening it: Usable for a regular
-// file or for none (then *absent is set), NotRegularFile or TooLong otherwise.
-NameCheck checkNameEntry(const std::string& fileName, bool& absent) {
+    if (isProgramFileName(fileName)) return NameCheck::ProgramFile;
     struct stat status {};
-    absent = false;
     if (::fstatat(AT_FDCWD, fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
         // Anything else (a directory that may not be searched) is left to the create, whose
         // failure is reported like every failed file operation.
@@ -207,10 +214,8 @@ std::string recordFileName(std::string_view name) { return text::cp437::toUtf8(n
 
 NameCheck checkPlayerName(std::string_view name) {
     const std::string fileName = recordFileName(name);
-    if (const NameCheck check = checkNameText(name, fileName); check != NameCheck::Usable)
-        return check;
     bool absent = false;
-    if (const NameCheck check = checkNameEntry(fileName, absent);
+    if (const NameCheck check = checkName(name, fileName, absent);
         check != NameCheck::Usable || absent) {
         return check;
     }
@@ -229,9 +234,8 @@ std::int16_t PlayerFile::excellentCount() const {
 OpenResult openPlayerRecord(PlayerFile& file, std::string_view name,
                             const std::function<void()>& betweenLockAttempts) {
     const std::string fileName = recordFileName(name);
-    if (checkNameText(name, fileName) != NameCheck::Usable) return opened(OpenStatus::Refused);
     bool absent = false;
-    if (checkNameEntry(fileName, absent) != NameCheck::Usable) return opened(OpenStatus::Refused);
+    if (checkName(name, fileName, absent) != NameCheck::Usable) return opened(OpenStatus::Refused);
     if (!absent) {
         const FileResult read = readRecordFile(file, fileName);
         // A file that does not open for reading and writing is left to the create, which

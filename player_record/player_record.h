@@ -57,7 +57,7 @@ enum class NameCheck {
     TooLong,         // longer than the file system takes
     NotRegularFile,  // a directory, link, FIFO, device or socket of that name
     NotARecord,      // a file that is not a sound record (see isSoundRecord)
-    ResultsLog,      // the name of the drills' results log beside the records
+    ProgramFile,     // a file the programs keep beside the records: a log, the word list
 };
 // name is the typed text in code page 437. Never fails and leaves no error behind.
 NameCheck checkPlayerName(std::string_view name);

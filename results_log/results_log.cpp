@@ -562,7 +562,10 @@ std::string visibleText(std::string_view text) {
     return shown;
 }
 
-bool isLogFileName(std::string_view fileName) { return lowerEquals(fileName, LogFileName); }
+bool isLogFileName(std::string_view fileName) {
+    // The results log, and the log of each problem answered.
+    return lowerEquals(fileName, LogFileName) || lowerEquals(fileName, "tehtavat.csv");
+}
 
 // ---------------------------------------------------------------------------------------
 

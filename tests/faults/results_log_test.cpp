@@ -220,12 +220,13 @@ TEST(ResultsLog, KillsDuringTheAppendLeaveNoHalfLineAndLoseNoReportedSet) {
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
 }
 
-TEST(ResultsLog, TheLogsNameIsRefusedAtTheNamePrompt) {
+// The logs and the word game's list are the files a folder keeps beside the records.
+TEST(ResultsLog, TheFolderFilesNamesAreRefusedAtTheNamePrompt) {
     for (const std::string program : {"mathdrill", "mathdrill-fi"}) {
         SCOPED_TRACE(program);
         Directory directory;
         PtySession drill(programPath(program), in(directory));
-        for (const char* name : {"tulokset.csv", "TULOKSET.CSV"}) {
+        for (const char* name : {"tulokset.csv", "TULOKSET.CSV", "sanat", "Sanat", "tehtavat.csv"}) {
             waitFor(drill, "anna NIMESI");
             drill.type(std::string(name) + "\r");
             waitFor(drill, Refusal);

@@ -252,7 +252,11 @@ TEST_F(PlayerRecordTest, NameChecks) {
         {"kansio", NameCheck::NotRegularFile},
         {"putki", NameCheck::NotRegularFile},
         {"linkki", NameCheck::NotRegularFile},
-        {"sanat", NameCheck::NotARecord},
+        {"sanat", NameCheck::ProgramFile},
+        {"SANAT", NameCheck::ProgramFile},
+        {"Tulokset.csv", NameCheck::ProgramFile},
+        {"tehtavat.CSV", NameCheck::ProgramFile},
+        {"sanat2", NameCheck::Usable},
         {"pitka", NameCheck::NotARecord},
         {"ohjaus", NameCheck::NotARecord},
         {"poisto", NameCheck::NotARecord},
@@ -272,6 +276,9 @@ TEST_F(PlayerRecordTest, OpeningATypedNameGivesOneOutcome) {
     writeFile("Anna", recordBytes(7, "Anna"));
     std::filesystem::create_symlink("Anna", "linkki");
     writeFile("sanat", Bytes(6233, 0));
+    Bytes longName = recordBytes(1, "Anna");
+    longName[2] = 21;
+    writeFile("pitka", longName);
     writeFile("lyhyt", Bytes(22, 1));
     const struct {
         std::string name;
@@ -282,7 +289,8 @@ TEST_F(PlayerRecordTest, OpeningATypedNameGivesOneOutcome) {
         {"", OpenStatus::Refused, 0},         {"   ", OpenStatus::Refused, 0},
         {"../Anna", OpenStatus::Refused, 0},  {"kansio", OpenStatus::Refused, 0},
         {"putki", OpenStatus::Refused, 0},    {"linkki", OpenStatus::Refused, 0},
-        {"sanat", OpenStatus::NotARecord, 0}, {"lyhyt", OpenStatus::Failed, text::ErrorShortRead},
+        {"sanat", OpenStatus::Refused, 0},    {"pitka", OpenStatus::NotARecord, 0},
+        {"lyhyt", OpenStatus::Failed, text::ErrorShortRead},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE("'" + c.name + "'");

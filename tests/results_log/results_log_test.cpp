@@ -286,8 +286,8 @@ TEST_F(ResultsLogFile, ALineThatCannotBeWrittenIsCountedAndSaidWithItsReason) {
     EXPECT_EQ(clean.problem(), "");
 }
 
-TEST(ResultsLogName, TheLogsNameInAnyCaseIsTaken) {
-    for (const char* name : {"tulokset.csv", "TULOKSET.CSV", "Tulokset.csv"}) {
+TEST(ResultsLogName, TheLogsNamesInAnyCaseAreTaken) {
+    for (const char* name : {"tulokset.csv", "TULOKSET.CSV", "Tulokset.csv", "tehtavat.csv", "TEHTAVAT.csv"}) {
         EXPECT_TRUE(isLogFileName(name)) << name;
     }
     for (const char* name : {"tulokset", "tulokset.csv ", "tulokset.csv.bak", "xtulokset.csv"}) {
