@@ -15,6 +15,7 @@
 #include "tests/audio/speaker_driving.h"
 #include "tests/audio/tone_analysis.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/sound_library_home.h"
 
 namespace {
 
@@ -23,6 +24,9 @@ using console::audio::AlsaSpeakerOptions;
 using console::audio::RenderedChange;
 using namespace audio_test;
 using namespace std::chrono_literals;
+
+// The sound libraries keep their own files in a scratch folder.
+const test_support::SoundLibraryHome soundLibraryHome;
 
 constexpr int SampleRate = 48000;
 

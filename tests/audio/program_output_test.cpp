@@ -14,18 +14,22 @@
 #include "harness/pty_session.h"
 #include "tests/audio/tone_analysis.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/sound_library_home.h"
 
 namespace {
 
 using harness::PtySession;
 using namespace std::chrono_literals;
 
+// The sound libraries keep their own files in a scratch folder.
+const test_support::SoundLibraryHome soundLibraryHome;
+
 class AudioProgram : public testing::Test {
 protected:
     std::unique_ptr<PtySession> startDrill(std::vector<std::string> environment) {
         harness::Options options;
         options.workingDirectory = directory_.path();
-        options.environment = std::move(environment);
+        options.environment = soundLibraryHome.environmentWith(std::move(environment));
         return std::make_unique<PtySession>(test_support::programPath("mathdrill"), options);
     }
     std::string diskFile() const { return directory_ / "tones.raw"; }
@@ -124,7 +128,8 @@ TEST_F(AudioProgram, ThePlainDisplayPlaysTheTunesAndQuietSilencesThem) {
         std::filesystem::remove(diskFile());
         harness::DetachedOptions run;
         run.workingDirectory = directory_.path();
-        run.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskFile()};
+        run.environment = soundLibraryHome.environmentWith(
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + diskFile()});
         run.input = "Anna\n1\n0\n0\n0\n0\n0\nn\n";
         run.timeout = 30s;
         std::vector<std::string> args = {"--plain"};

@@ -18,6 +18,7 @@
 
 #include "console/audio/sdl_speaker.h"
 #include "tests/audio/speaker_driving.h"
+#include "tests/support/sound_library_home.h"
 
 extern char** environ;
 
@@ -25,6 +26,9 @@ namespace {
 
 using audio_test::eventually;
 using console::audio::SdlSpeaker;
+
+// The sound libraries keep their own files in a scratch folder.
+const test_support::SoundLibraryHome soundLibraryHome;
 
 struct ProbeRun {
     std::optional<int> exitCode;  // nullopt: it did not end in time and was killed

@@ -201,24 +201,22 @@ TEST_F(ReadOnlyFileSystem, TheWordToolsListTheWordsAndSayWhyTheyCannotChangeThem
     EXPECT_EQ(directory.read("sanat"), words);
 }
 
-// Tests run as root, for whom no permission bit holds: the programs run as nobody, in a
-// directory of root's that nobody may not write.
+// A folder that the program may not write. No permission bit holds for root, so as root the
+// programs run as nobody, in a folder of root's that nobody may not write; any other user
+// takes the write permission away from the folder itself, once the test has written its
+// files into it. A file that may not be written is 0444, which binds its owner too.
 class ReadOnlyDirectory : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (::geteuid() != 0) {
-            // The test's own user is then bound by the modes as nobody would be.
-            ::chmod(directory.path().c_str(), 0555);
-        }
-    }
-    harness::Options options() const {
-        return ::geteuid() == 0 ? asNobody(directory) : in(directory);
+    harness::Options madeReadOnly() {
+        if (::geteuid() == 0) return asNobody(directory);
+        ::chmod(directory.path().c_str(), 0555);
+        return in(directory);
     }
     Directory directory;
 };
 
 TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
-    PtySession drill(programPath("mathdrill"), options());
+    PtySession drill(programPath("mathdrill"), madeReadOnly());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     expectRuntimeError(drill, 5,
@@ -228,9 +226,9 @@ TEST_F(ReadOnlyDirectory, ANewRecordIsAccessDenied) {
 
 TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
     directory.write("Anna", playerRecord(4, "Anna"));
-    ::chmod((directory / "Anna").c_str(), 0644);
+    ::chmod((directory / "Anna").c_str(), 0444);
     const Snapshot before = directory.snapshot();
-    PtySession drill(programPath("mathdrill"), options());
+    PtySession drill(programPath("mathdrill"), madeReadOnly());
     waitFor(drill, "anna NIMESI");
     drill.type("Anna\r");
     expectRuntimeError(drill, 5,
@@ -241,7 +239,7 @@ TEST_F(ReadOnlyDirectory, ARecordThatMayNotBeWrittenIsNeitherLoadedNorEmptied) {
 TEST_F(ReadOnlyDirectory, AWritableRecordIsSavedAndOnlyTheLogLineIsMissing) {
     directory.write("Anna", playerRecord(4, "Anna"));
     ::chmod((directory / "Anna").c_str(), 0666);
-    PtySession drill(programPath("mathdrill-fi"), options());
+    PtySession drill(programPath("mathdrill-fi"), madeReadOnly());
     finishFinnishDrillWithAnExcellentSet(drill);
     EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     EXPECT_EQ(drill.standardOutput(), "");
@@ -260,7 +258,7 @@ TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
     ::chmod((directory / "sanat").c_str(), 0666);
     struct stat before{};
     ASSERT_EQ(::stat((directory / "sanat").c_str(), &before), 0);
-    PtySession game(programPath("wordguess"), options());
+    PtySession game(programPath("wordguess"), madeReadOnly());
     addAWord(game);
     waitUntil(
         game, [&] { return countOnScreen(game, "\"loppu\" lopettaa") == 2; }, "the next prompt");
@@ -279,9 +277,9 @@ TEST_F(ReadOnlyDirectory, AWritableVocabularyIsSavedWhereItLies) {
 
 TEST_F(ReadOnlyDirectory, AVocabularyThatMayNotBeWrittenCountsAsMissing) {
     directory.write("sanat", vocabularyFile({"KISSA", "LOPPU"}));
-    ::chmod((directory / "sanat").c_str(), 0644);
+    ::chmod((directory / "sanat").c_str(), 0444);
     const Snapshot before = directory.snapshot();
-    PtySession game(programPath("wordguess"), options());
+    PtySession game(programPath("wordguess"), madeReadOnly());
     waitForMainMenu(game);
     typeAndCount(game, "P", "\"L\"= paluu alkuvalikkoon", 1);
     typeAndCount(game, "A", "\"L\"= paluu alkuvalikkoon", 2);

@@ -235,15 +235,22 @@ TEST(PtySession, AnswersTheProgramsCursorQueries) {
 TEST(PtySession, LimitsAndAnotherUserApplyToTheProgramAlone) {
     Options options;
     options.resourceLimits = {{RLIMIT_FSIZE, 0}, {RLIMIT_NOFILE, 32}};
-    // Without root the program can only be run as the test's own user.
-    const uid_t user = ::geteuid() == 0 ? 65534 : ::geteuid();
-    const gid_t group = ::geteuid() == 0 ? 65534 : ::getegid();
+    // Without root the program can only be run as the test's own user, who keeps the
+    // supplementary groups; root's change of user drops root's.
+    const bool root = ::geteuid() == 0;
+    const uid_t user = root ? 65534 : ::geteuid();
+    const gid_t group = root ? 65534 : ::getegid();
     options.userId = user;
     options.groupId = group;
+    std::string groups = std::to_string(group) + "\n";
+    if (!root) {
+        auto own = runShell("id -G");
+        ASSERT_EQ(own.waitExit(), 0) << own.standardError();
+        groups = own.standardOutput();
+    }
     auto session = runShell("ulimit -f; ulimit -n; id -u; id -G", options);
     EXPECT_EQ(session.waitExit(), 0) << session.standardError();
-    EXPECT_EQ(session.standardOutput(),
-              "0\n32\n" + std::to_string(user) + "\n" + std::to_string(group) + "\n");
+    EXPECT_EQ(session.standardOutput(), "0\n32\n" + std::to_string(user) + "\n" + groups);
 }
 
 TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {

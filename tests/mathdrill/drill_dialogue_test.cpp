@@ -198,6 +198,9 @@ TEST_F(DrillDialogueTest, TryAgainTakesOneCharacterAndLeavesTheRest) {
 }
 
 TEST_F(DrillDialogueTest, UnusableNamesAreAskedAgainAndNothingIsTouched) {
+    // The drill plays one folder down, so that "../Anna" would still land in the scratch folder.
+    std::filesystem::create_directory("leikki");
+    std::filesystem::current_path("leikki");
     std::filesystem::create_directory("kansio");
     const drill_test::Bytes words(6233, 0);
     writeFile("sanat", words);

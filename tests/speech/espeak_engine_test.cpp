@@ -7,8 +7,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/sound_library_home.h"
+
 namespace speech {
 namespace {
+
+// The sound libraries keep their own files in a scratch folder.
+const test_support::SoundLibraryHome soundLibraryHome;
 
 struct Rendered {
     std::vector<std::int16_t> samples;

@@ -11,11 +11,15 @@
 #include "tests/audio/tone_analysis.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/sound_library_home.h"
 
 namespace {
 
 using harness::PtySession;
 using namespace std::chrono_literals;
+
+// The sound libraries keep their own files in a scratch folder.
+const test_support::SoundLibraryHome soundLibraryHome;
 
 constexpr int DiskRate = 48000;
 
@@ -27,7 +31,8 @@ protected:
         options.args = std::move(args);
         // eSpeak NG's own sound is what is recorded, even where a speech-dispatcher runs.
         options.args.insert(options.args.end(), {"--speak", "--speak-with", "espeak-ng"});
-        options.environment = {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording()};
+        options.environment = soundLibraryHome.environmentWith(
+            {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + recording()});
         return std::make_unique<PtySession>(test_support::programPath(program), options);
     }
     std::string recording() const { return directory_ / "sound.raw"; }
@@ -184,7 +189,8 @@ TEST_F(SpeakingProgram, MissingSpeechIsToldInBothLanguagesAndThePlayGoesOn) {
     harness::Options options;
     options.workingDirectory = directory_.path();
     options.args = {"--speak", "--speak-with", "espeak-ng"};
-    options.environment = {"ESPEAK_DATA_PATH=" + empty.string(), "SDL_AUDIODRIVER=dummy"};
+    options.environment = soundLibraryHome.environmentWith(
+        {"ESPEAK_DATA_PATH=" + empty.string(), "SDL_AUDIODRIVER=dummy"});
     PtySession drill(test_support::programPath("mathdrill"), options);
     const std::string finnish = "Ei puhetta: ääniä ei löydy (espeak-ng-data).";
     const std::string english = "No speech: no voices found (espeak-ng-data).";
@@ -222,7 +228,8 @@ TEST_F(SpeakingProgram, ASpeechLibraryThatCrashesLeavesTheDrillPlaying) {
     harness::Options options;
     options.workingDirectory = directory_.path();
     options.args = {"--speak", "--speak-with", "espeak-ng", "-q"};
-    options.environment = {"ESPEAK_DATA_PATH=" + (directory_ / "data"), "SDL_AUDIODRIVER=dummy"};
+    options.environment = soundLibraryHome.environmentWith(
+        {"ESPEAK_DATA_PATH=" + (directory_ / "data"), "SDL_AUDIODRIVER=dummy"});
     PtySession drill(test_support::programPath("mathdrill-fi"), options);
     const std::string finnish =
         "Ei puhetta: puhekirjasto kaatui. Ovatko äänet (espeak-ng-data) ehjät?";
@@ -245,7 +252,8 @@ TEST_F(SpeakingProgram, KeepsTheTerminalsCharacterSet) {
     harness::Options options;
     options.workingDirectory = directory_.path();
     options.args = {"--speak", "--speak-with", "espeak-ng", "-q"};
-    options.environment = {"LC_ALL=fi_FI.ISO-8859-1", "SDL_AUDIODRIVER=dummy"};
+    options.environment =
+        soundLibraryHome.environmentWith({"LC_ALL=fi_FI.ISO-8859-1", "SDL_AUDIODRIVER=dummy"});
     options.latin1 = true;
     PtySession drill(test_support::programPath("mathdrill-fi"), options);
     ASSERT_TRUE(drill.waitForText("anna NIMESI"));
