@@ -244,6 +244,20 @@ std::string Console::readLine(std::size_t maxLength) {
     return text;
 }
 
+std::string Console::readSecretLine(std::size_t maxLength) {
+    // Shown again however the read ends: a break's "^C" is then written as usual.
+    struct Hidden {
+        State& state;
+        explicit Hidden(State& reading) : state(reading) { hide(true); }
+        ~Hidden() { hide(false); }
+        void hide(bool hidden) {
+            state.output.hideTypedLines(hidden);
+            state.host.hideTypedLines(hidden);
+        }
+    } hidden(*state_);
+    return readLine(maxLength);
+}
+
 std::optional<std::int32_t> Console::readInteger() {
     state_->check();
     return state_->input.readInteger();

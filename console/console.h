@@ -118,6 +118,9 @@ public:
     void skipLine();
     // readString, then skipLine.
     std::string readLine(std::size_t maxLength = 255);
+    // readLine for a line that the others must not see, a secret word: on a plain display the
+    // terminal does not echo it and it is not written back; the screen shows it as readLine.
+    std::string readSecretLine(std::size_t maxLength = 255);
     // Skips codes up to 32, then takes up to 32 characters up to the next such code as a
     // signed 32-bit number ("+" or "-", then decimal digits or "$" and hex digits).
     // A token that is not a number is consumed and gives nullopt (error 106 for callers

@@ -50,6 +50,9 @@ public:
     // Whether the terminal has already shown the break key as "^C": its echo of Ctrl-C
     // typed on a plain display.
     virtual bool breakEchoed() const { return false; }
+    // Plain display: the terminal shows nothing of the lines typed from now on (a secret
+    // word), until told again.
+    virtual void hideTypedLines(bool hidden) { (void)hidden; }
 
     // Sends bytes to the terminal (text in its character set and ECMA-48 sequences). Blocks until done.
     virtual void writeTerminal(std::string_view bytes) = 0;

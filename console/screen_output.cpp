@@ -63,7 +63,7 @@ void ScreenOutput::put(char byte) {
     }
     const int x = screen_.cursorX;
     const int y = screen_.cursorY;
-    if (plain_) reading_.put(x, y, byte, echoing_);
+    if (plain_ && !(echoing_ && typedHidden_)) reading_.put(x, y, byte, echoing_);
     screen_.cell(x, y) = Cell{byte, screen_.foreground, screen_.background};
     renderer_.touch(x, y);
     transcribe({TranscriptEntry::Kind::Character, byte, screen_.foreground, x, y, echoing_});
@@ -90,7 +90,7 @@ void ScreenOutput::lineEnd() {
         host_.writeTerminal("\r\n");
         return;
     }
-    if (plain_) reading_.lineEnd(echoing_);
+    if (plain_ && !(echoing_ && typedHidden_)) reading_.lineEnd(echoing_);
     transcribe({TranscriptEntry::Kind::LineEnd, 0, screen_.foreground, screen_.cursorX,
                 screen_.cursorY, echoing_});
     nextRow();

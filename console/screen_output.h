@@ -59,6 +59,9 @@ public:
     void echoLineEnd() override;
     // Text that the terminal itself has already shown if it echoes what is typed.
     void echoText(std::string_view text);
+    // On a plain display, the echo of what is typed from now on is left out of the lines,
+    // until told again; the screen shows it as ever.
+    void hideTypedLines(bool hidden) { typedHidden_ = hidden; }
 
 private:
     bool tooSmall();
@@ -81,6 +84,7 @@ private:
     // The request to enlarge the window is on the terminal in place of the screen.
     bool askingToGrow_ = false;
     bool echoing_ = false;  // what is put now is the echo of a key
+    bool typedHidden_ = false;
     bool plain_;
     PlainText plainText_;
     ReadingOrder reading_;

@@ -371,7 +371,15 @@ void TerminalHost::enterLineMode() {
     // are typed. Control keys echo as "^X", never as the bytes themselves; Ctrl-C leaves
     // what was written before it on the way out (NOFLSH). Ctrl-\ inserts nothing, as in
     // raw mode; Enter ends the line whatever the terminal was set to.
-    line.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ECHOCTL | ISIG | NOFLSH;
+    // A terminal whose echo was off (an editor's shell buffer, which shows the typed text
+    // itself) keeps it off, and so does a line typed hidden.
+    line.c_lflag |= ICANON | ISIG | NOFLSH;
+    constexpr tcflag_t Echo = ECHO | ECHOE | ECHOK | ECHOCTL;
+    if (terminalEchoes() && !typedLinesHidden_) {
+        line.c_lflag |= Echo;
+    } else {
+        line.c_lflag &= ~Echo;
+    }
     line.c_lflag &= ~static_cast<tcflag_t>(ECHONL);
     line.c_cc[VQUIT] = _POSIX_VDISABLE;
     line.c_iflag |= ICRNL;
@@ -569,7 +577,17 @@ bool TerminalHost::waitUntilWritable() {
     }
 }
 
-bool TerminalHost::breakEchoed() const { return echoesTypedLines() && breakTyped != 0; }
+bool TerminalHost::breakEchoed() const {
+    return echoesTypedLines() && terminalEchoes() && !typedLinesHidden_ && breakTyped != 0;
+}
+
+bool TerminalHost::terminalEchoes() const { return (savedModes.c_lflag & ECHO) != 0; }
+
+void TerminalHost::hideTypedLines(bool hidden) {
+    if (typedLinesHidden_ == hidden) return;
+    typedLinesHidden_ = hidden;
+    if (plain_ && modesFd_ >= 0) enterLineMode();
+}
 
 void TerminalHost::setSuspendSequence(SuspendSequence sequence) {
     suspendSequence_ = std::move(sequence);

@@ -70,6 +70,7 @@ public:
     Display display() const override { return plain_ ? Display::Plain : Display::Screen; }
     bool echoesTypedLines() const override { return plain_ && modesFd_ >= 0; }
     bool breakEchoed() const override;
+    void hideTypedLines(bool hidden) override;
 
 private:
     TerminalHost(int inputFd, int outputFd, int modesFd, bool plain,
@@ -79,6 +80,8 @@ private:
     // Raw mode, or on a plain display the terminal's own line editing.
     void enterRawMode();
     void enterLineMode();
+    // Whether the terminal echoed what was typed when the program started.
+    bool terminalEchoes() const;
     // Waits until the output takes bytes; false when the program is to end instead, or the
     // output has gone.
     bool waitUntilWritable();
@@ -93,6 +96,7 @@ private:
     int outputFd_;    // what the screen goes to: the same terminal, or standard output
     int modesFd_;     // the terminal whose modes are set and put back; -1: none
     bool plain_ = false;
+    bool typedLinesHidden_ = false;
     std::unique_ptr<Speaker> speaker_;
     SuspendSequence suspendSequence_;
     TerminalTraits traits_;

@@ -20,6 +20,7 @@ public:
     console::Display display() const override { return inner_.display(); }
     bool echoesTypedLines() const override { return inner_.echoesTypedLines(); }
     bool breakEchoed() const override { return inner_.breakEchoed(); }
+    void hideTypedLines(bool hidden) override { inner_.hideTypedLines(hidden); }
     void writeTerminal(std::string_view bytes) override { inner_.writeTerminal(bytes); }
     console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     console::TerminalSize terminalSize() override { return inner_.terminalSize(); }

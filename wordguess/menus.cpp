@@ -27,7 +27,7 @@ void writeLines(console::Console& console, std::span<const std::string_view> lin
 
 void typedSecretWord(console::Console& console, Session& session) {
     console.writeLine(texts(session.language).secretWordPrompt);
-    session.secretWord = console.readLine(SecretWordCapacity);
+    session.secretWord = console.readSecretLine(SecretWordCapacity);
     normaliseText(session.secretWord);
     // The others must not see the word that was just typed.
     console.clearScreen();

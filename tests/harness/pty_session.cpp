@@ -303,6 +303,12 @@ struct PtySession::State {
         }
         slave = ::open(slaveName, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (slave < 0) fail("open pty slave");
+        if (!options.echo) {
+            termios modes{};
+            if (::tcgetattr(slave, &modes) != 0) fail("tcgetattr");
+            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            if (::tcsetattr(slave, TCSANOW, &modes) != 0) fail("tcsetattr");
+        }
         return slaveName;
     }
 

@@ -58,6 +58,9 @@ struct Options {
     // Standard output on the pty too, as a shell starts a program; standardOutput() then
     // stays empty.
     bool outputOnTerminal = false;
+    // The pty's echo at the start; off as an editor's shell buffer (Emacs' M-x shell) sets
+    // it, showing what is typed itself.
+    bool echo = true;
 };
 
 class PtySession {

@@ -24,6 +24,7 @@ struct Step {
     std::string marker;
     std::string keys;     // without the Enter
     bool clears = false;  // the program clears the screen once it has the line
+    bool secret = false;  // shown on the screen only
 };
 
 struct Script {
@@ -53,7 +54,7 @@ const Script Wordguess{"wordguess",
                        {{"english ?", "E", true},
                         {"\"Q\"-quit ?", "P"},
                         {"\"L\"-back to the main menu ?", "K"},
-                        {"let someone type the secret word", "kissa", true},
+                        {"let someone type the secret word", "kissa", true, true},
                         {"guess a letter", "k"},
                         {"guess a letter", "i"},
                         {"guess a letter", "s"},
@@ -154,7 +155,7 @@ Lines screenRun(const Script& script) {
     };
     play(session, script, [&](const Step& step) {
         if (!step.clears) return;
-        takeScreen(step.keys);
+        takeScreen(step.secret ? "" : step.keys);
         lines.push_back("");
     });
     takeScreen("");
@@ -332,6 +333,70 @@ TEST(PlainEnds, AWindowOfAnySizePlays) {
     EXPECT_EQ(joined(shownLines(drill)).find("80 x 25"), std::string::npos);
     drill.type("\x03");
     EXPECT_EQ(drill.waitExit(), 255);
+}
+
+// A terminal whose echo is off at the start (an editor's shell buffer shows the typed text
+// itself) gets none written back: each typed line is shown once, by its front end.
+TEST(PlainTyping, AnEchoOffTerminalKeepsItsEchoOff) {
+    Directory directory;
+    harness::Options options = plainOn(directory);
+    options.echo = false;
+    PtySession drill(programPath("mathdrill-fi"), options);
+    faults::waitFor(drill, "anna NIMESI");
+    drill.type("Anna\r");
+    faults::waitFor(drill, "=?");
+    drill.type("4\r");
+    ASSERT_TRUE(drill.waitUntil([&] { return test_support::countOf(drill.screenText(), "=?") == 2; }))
+        << drill.screenText();
+    const termios during = drill.terminalModes();
+    EXPECT_FALSE(during.c_lflag & ECHO);
+    EXPECT_TRUE(during.c_lflag & ICANON);
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);
+    EXPECT_EQ(drill.rawOutput().find("Anna"), std::string::npos) << drill.rawOutput();
+    EXPECT_EQ(drill.rawOutput().find("=?4"), std::string::npos) << drill.rawOutput();
+    EXPECT_EQ(drill.rawOutput().find("=? 4"), std::string::npos) << drill.rawOutput();
+    EXPECT_FALSE(drill.terminalModesAfterExit().c_lflag & ECHO) << "handed back as it was";
+}
+
+// The secret word typed for the others: read with the echo off on a terminal, not written
+// back through a pipe; the guesses after it are shown again.
+TEST(PlainTyping, TheSecretWordIsNeverShown) {
+    const std::string keys = "E\nP\nK\napina\n";
+    {
+        Directory directory;
+        PtySession game(programPath("wordguess"), plainOn(directory));
+        faults::waitFor(game, "english ?");
+        game.type("E\r");
+        faults::waitFor(game, "\"Q\"-quit ?");
+        game.type("P\r");
+        faults::waitFor(game, "\"L\"-back to the main menu ?");
+        game.type("K\r");
+        faults::waitFor(game, "let someone type the secret word");
+        game.type("apina\r");
+        faults::waitFor(game, "guess a letter");
+        EXPECT_TRUE(game.terminalModes().c_lflag & ECHO) << "the echo is back for the guesses";
+        game.type("p\r");
+        ASSERT_TRUE(game.waitForText("*P***")) << game.screenText();
+        game.type("\x03");
+        EXPECT_EQ(game.waitExit(), 255);
+        EXPECT_EQ(game.rawOutput().find("apina"), std::string::npos) << game.rawOutput();
+        EXPECT_NE(game.rawOutput().find("p\r\n"), std::string::npos) << "the guess is echoed";
+        faults::expectTerminalHandedBack(game);
+    }
+    Directory directory;
+    harness::DetachedOptions run;
+    run.workingDirectory = directory.path();
+    run.input = keys + "p\n";
+    const harness::DetachedRun ended =
+        harness::runWithoutTerminal(programPath("wordguess"), {"-q", "--plain"}, run);
+    EXPECT_EQ(ended.exitCode, 129);
+    EXPECT_EQ(ended.standardOutput.find("apina"), std::string::npos) << ended.standardOutput;
+    EXPECT_EQ(ended.standardOutput.find("APINA"), std::string::npos) << ended.standardOutput;
+    EXPECT_NE(ended.standardOutput.find("let someone type the secret word\n\n"),
+              std::string::npos)
+        << ended.standardOutput;
+    EXPECT_NE(ended.standardOutput.find("*P***"), std::string::npos) << ended.standardOutput;
 }
 
 // Without --plain, no terminal is still no game.
