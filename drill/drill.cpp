@@ -159,6 +159,8 @@ void runSets(console::Console& console, DrillState& state, const ProblemGenerato
 }
 
 void sayFarewell(console::Console& console, DrillState& state) {
+    // A teacher who counts on the log hears of it from the child.
+    if (state.log != nullptr && state.log->lost()) console.writeLine(state.texts().resultsLost);
     for (const std::string_view line : state.texts().farewell) console.writeLine(line);
     console.playTune(FarewellTune);
     // Every excellent result was stored when it was rated; only one whose save found the

@@ -79,7 +79,8 @@ void drawBalanceBox(console::Console& console, const DrillState& state);
 // the results log.
 void runSets(console::Console& console, DrillState& state, const ProblemGenerator& generate);
 
-// The farewell lines and tune, then whatever is not stored yet saved.
+// A line when sets of this run are missing from the results log, the farewell lines and
+// tune, then whatever is not stored yet saved.
 void sayFarewell(console::Console& console, DrillState& state);
 
 }  // namespace drill

@@ -112,6 +112,10 @@ inline int playWithLog(std::string_view program, const command_line::Invocation&
         [&](console::Console& console) { runDialogue(console, log); }, options);
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
+        // As after a run-time error: the window from the menu would close with the line.
+        if (exitCode == 0 && invocation.has(command_line::PauseOnErrorOption)) {
+            console::waitForEnter(std::nullopt);
+        }
     }
     return exitCode;
 }

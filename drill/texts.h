@@ -17,6 +17,7 @@ struct DrillTexts {
     std::string_view namePrompt;
     std::string_view nameRefusal;  // a name that cannot name a record
     std::string_view saveRefused;  // the record's file was replaced while the child played
+    std::string_view resultsLost;  // a set of this run is not in the results log
     std::string_view greetingCountBefore;
     std::string_view greetingCountAfter;
     std::string_view greetingBalanceBefore;
@@ -64,6 +65,7 @@ inline constexpr DrillTexts FinnishTexts{
     .namePrompt = "anna NIMESI"_cp,
     .nameRefusal = "tällä nimellä ei voi pelata, keksi toinen nimi!"_cp,
     .saveRefused = "tuloksiasi ei voi tallentaa tällä nimellä!"_cp,
+    .resultsLost = "kaikkia tuloksiasi ei saatu opettajan listaan!"_cp,
     .greetingCountBefore = ", sinulla on jo: "_cp,
     .greetingCountAfter = " hienoa tulosta!"_cp,
     .greetingBalanceBefore = "\"PANKISSA\" on jo : "_cp,
@@ -92,6 +94,7 @@ inline constexpr DrillTexts EnglishTexts{
     .namePrompt = "type your name"_cp,
     .nameRefusal = "you can't use that name, please choose another one!"_cp,
     .saveRefused = "your results can't be saved under that name!"_cp,
+    .resultsLost = "not all your results could go on the teacher's list!"_cp,
     .greetingCountBefore = ", You have already got: "_cp,
     .greetingCountAfter = " fine results!"_cp,
     .greetingBalanceBefore = "\"in \"BANK\" : "_cp,

@@ -277,5 +277,52 @@ TEST(ResultsLog, AForeignLogIsLeftAloneAndSaidOnceAtTheEnd) {
     EXPECT_EQ(directory.read("Anna"), playerRecord(2, "Anna"));
 }
 
+// What the child is told when the teacher's list misses sets: on the screen before the
+// farewell, in plain lines as one of them, and with --pause-on-error a wait for Enter.
+TEST(ResultsLog, LostResultsAreSaidToTheChildBeforeTheFarewell) {
+    constexpr std::string_view Lost = "kaikkia tuloksiasi ei saatu opettajan listaan!";
+    const std::string foreign = "name,score\r\n";
+    for (const std::string program : {"mathdrill", "mathdrill-fi"}) {
+        SCOPED_TRACE(program);
+        Directory directory;
+        directory.write("tulokset.csv", foreign);
+        harness::Options options = in(directory);
+        options.args.push_back("--pause-on-error");
+        PtySession drill(programPath(program), options);
+        playSets(drill, program, "Anna", {5});
+        waitFor(drill, "HARJOITELLAAN JOSKUS TOISEN KERRAN");
+        const std::string screen = drill.screenText();
+        const std::size_t lost = screen.find(Lost);
+        ASSERT_NE(lost, std::string::npos) << screen;
+        EXPECT_LT(lost, screen.find("HARJOITELLAAN JOSKUS TOISEN KERRAN")) << screen;
+        waitFor(drill, "Paina Enter, niin ikkuna sulkeutuu.");
+        EXPECT_FALSE(drill.waitExit(std::chrono::milliseconds(300)).has_value());
+        drill.type("\r");
+        EXPECT_EQ(drill.waitExit(), 0);
+        EXPECT_TRUE(drill.standardError().find("is not a results log") != std::string::npos)
+            << drill.standardError();
+        EXPECT_EQ(directory.read("tulokset.csv"), foreign);
+    }
+
+    // In English, and as a plain line: a log that cannot grow (a full disk) loses the set.
+    // The child's answers are wrong, so that the record is not written either.
+    Directory directory;
+    directory.write("Anna", playerRecord(0, "Anna"));
+    const auto run = harness::runWithoutTerminal(
+        "/bin/sh",
+        {"-c", "ulimit -f 0 && exec \"$0\" --plain -q", programPath("mathdrill"), directory.path()},
+        {.input = "E\nAnna\n1\n1\n1\n1\n1\n1\nn\n",
+         .workingDirectory = directory.path(), .environment = {}, .userId = {}, .groupId = {},
+         .timeout = std::chrono::seconds(20)});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    const std::size_t lost = run.standardOutput.find(
+        "\nnot all your results could go on the teacher's list!\n");
+    ASSERT_NE(lost, std::string::npos) << run.standardOutput;
+    EXPECT_LT(lost, run.standardOutput.find("Bye Bye !")) << run.standardOutput;
+    EXPECT_TRUE(run.standardError.find("1 result was not added to the results log") !=
+                std::string::npos)
+        << run.standardError;
+}
+
 }  // namespace
 }  // namespace faults
