@@ -141,6 +141,19 @@ struct TemporaryFile {
     std::string name;  // empty while the file has no name (O_TMPFILE)
 };
 
+// A new file in a folder that a group shares gets the group's read and write bits that the
+// umask took.
+Status shareWithGroup(int directory, int file, std::string_view name) {
+    if (!isGroupShared(directory)) return {};
+    struct stat status {};
+    if (::fstat(file, &status) != 0) return errorOf(Step::Create, name);
+    const mode_t mode = (status.st_mode & 07777) | S_IRGRP | S_IWGRP;
+    if (mode != (status.st_mode & 07777) && ::fchmod(file, mode) != 0) {
+        return errorOf(Step::Create, name);
+    }
+    return {};
+}
+
 // Creates a fresh file with a name drawn for this save, exclusively: a file that is
 // there already is never opened, truncated or removed.
 Result<TemporaryFile> createNamedTemporary(int directory, std::string_view name, mode_t mode) {
@@ -188,6 +201,11 @@ Result<TemporaryFile> writeTemporary(int directory, std::string_view name,
     // The umask may have taken bits the old file had; the new one gets exactly its mode.
     if (exactMode && ::fchmod(temporary.file.get(), *exactMode) != 0) {
         return removeOnFailure(errorOf(Step::Create, name));
+    }
+    if (!exactMode) {
+        if (Status shared = shareWithGroup(directory, temporary.file.get(), name); !shared) {
+            return removeOnFailure(shared.error());
+        }
     }
     if (Status written = writeAll(temporary.file.get(), content, 0, name); !written) {
         return removeOnFailure(written.error());
@@ -290,6 +308,13 @@ bool isPlainFileName(std::string_view name) {
            name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
+bool isGroupShared(int directory) {
+    struct stat status {};
+    const int found = directory == AT_FDCWD ? ::stat(".", &status) : ::fstat(directory, &status);
+    return found == 0 && S_ISDIR(status.st_mode) && (status.st_mode & S_ISGID) != 0 &&
+           (status.st_mode & S_IWGRP) != 0;
+}
+
 Result<FileDescriptor> openDirectory(const char* path) {
     const int descriptor = ::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return errorOf(Step::Open, path);
@@ -321,6 +346,11 @@ Result<FileDescriptor> createEmptyFile(int directory, std::string_view name, int
     FileDescriptor file(
         ::openat(directory, path.c_str(), flags | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode));
     if (!file.valid()) return errorOf(Step::Create, name);
+    if (Status shared = shareWithGroup(directory, file.get(), name); !shared) {
+        const Error error = shared.error();
+        ::unlinkat(directory, path.c_str(), 0);
+        return error;
+    }
     return file;
 }
 

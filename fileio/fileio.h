@@ -123,6 +123,13 @@ private:
 // "..", and without "/" or NUL.
 bool isPlainFileName(std::string_view name);
 
+// True for a folder that a group shares, as a class folder for several logins is set up:
+// it has the setgid bit (new files get its group) and its group may write in it. Every file
+// the programs make there (by createEmptyFile, createComplete, and replaceByRename without
+// a mode, their temporary files too) is made readable and writable by the group, whatever
+// the umask; a file that exists keeps its permissions.
+bool isGroupShared(int directory);
+
 // Opens `directory` (a path, "." by default) for the *at calls and for its lock.
 Result<FileDescriptor> openDirectory(const char* path = ".");
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -322,6 +323,50 @@ TEST(ResultsLog, LostResultsAreSaidToTheChildBeforeTheFarewell) {
     EXPECT_TRUE(run.standardError.find("1 result was not added to the results log") !=
                 std::string::npos)
         << run.standardError;
+}
+
+// A class folder on one computer with a login per child: two users of one group, each with
+// Debian's umask 022, play the same child, add words and log sets in a group-shared folder.
+TEST(ClassFolder, TwoLoginsOfOneGroupShareRecordsWordsAndLog) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to run the programs as two other users";
+    constexpr gid_t Class = 61000;
+    Directory directory;
+    const std::string folder = directory / "luokka";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0775), 0);
+    ASSERT_EQ(::chown(folder.c_str(), 0, Class), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    const mode_t previous = ::umask(022);
+    int login = 0;
+    for (const uid_t user : {61001u, 61002u}) {
+        SCOPED_TRACE(user);
+        harness::Options options;
+        options.workingDirectory = folder;
+        options.userId = user;
+        options.groupId = Class;
+        PtySession drill(programPath("mathdrill"), options);
+        playSets(drill, "mathdrill", "Anna", {5});
+        EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
+        EXPECT_EQ(drill.standardError(), "");
+        const auto added = harness::runWithoutTerminal(
+            programPath("wordguess"), {"--add", "-"},
+            {.input = login == 0 ? "KISSA\n" : "KOIRA\n", .workingDirectory = folder,
+             .environment = {}, .userId = user, .groupId = Class, .timeout = 20s});
+        EXPECT_EQ(added.exitCode, 0) << added.standardError;
+        ++login;
+    }
+    ::umask(previous);
+    Snapshot snapshot = directory.snapshot();
+    EXPECT_EQ(snapshot["luokka/Anna"].content, playerRecord(2, "Anna"));
+    EXPECT_EQ(linesWithoutTime(snapshot["luokka/tulokset.csv"].content),
+              (std::vector<std::string>{"mathdrill,Anna,2,5", "mathdrill,Anna,2,5"}));
+    const auto listed = harness::runWithoutTerminal(programPath("wordguess"), {"-C", folder, "--list"});
+    EXPECT_EQ(listed.standardOutput, "KISSA\nKOIRA\n");
+    for (const char* name : {"luokka/Anna", "luokka/tulokset.csv", "luokka/sanat"}) {
+        EXPECT_EQ(snapshot[name].mode, 0664u) << name;
+        struct stat status {};
+        ASSERT_EQ(::stat((directory / name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_gid, Class) << name;
+    }
 }
 
 }  // namespace

@@ -257,6 +257,39 @@ TEST_F(FileIoTest, CreateCompleteKeepsTheUmask) {
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
 
+// In a folder that a group shares, what the programs make is the group's to write too,
+// whatever the umask; what exists keeps its permissions, and a private folder keeps the umask.
+TEST_F(FileIoTest, NewFilesInAGroupSharedFolderAreTheGroupsToWrite) {
+    const auto modeOf = [](const char* name) {
+        struct stat status {};
+        EXPECT_EQ(::stat(name, &status), 0) << name;
+        return status.st_mode & 07777;
+    };
+    ASSERT_EQ(::chmod(".", 02775), 0);
+    if ((modeOf(".") & S_ISGID) == 0) GTEST_SKIP() << "the folder's group is not one of ours";
+    EXPECT_TRUE(fileio::isGroupShared(dir()));
+    EXPECT_TRUE(fileio::isGroupShared(AT_FDCWD));
+    const mode_t previous = ::umask(022);
+    EXPECT_TRUE(fileio::createComplete(dir(), "Anna", bytesOf("r")));
+    EXPECT_TRUE(fileio::createEmptyFile(AT_FDCWD, "tulokset.csv", O_RDWR));
+    EXPECT_TRUE(fileio::replaceByRename(dir(), "sanat", bytesOf("w")));
+    writeFile("Bertta", "r");
+    ASSERT_EQ(::chmod("Bertta", 0640), 0);
+    EXPECT_TRUE(fileio::replaceByRename(dir(), "Bertta", bytesOf("s"), 0640));
+    // Without the setgid bit, or without the group's write, the folder is no class folder.
+    for (const mode_t folder : {0775, 02755}) {
+        ASSERT_EQ(::chmod(".", folder), 0);
+        EXPECT_FALSE(fileio::isGroupShared(dir())) << folder;
+    }
+    EXPECT_TRUE(fileio::createComplete(dir(), "Cecilia", bytesOf("r")));
+    ::umask(previous);
+    EXPECT_EQ(modeOf("Anna"), 0664u);
+    EXPECT_EQ(modeOf("tulokset.csv"), 0664u);
+    EXPECT_EQ(modeOf("sanat"), 0664u);
+    EXPECT_EQ(modeOf("Bertta"), 0640u);
+    EXPECT_EQ(modeOf("Cecilia"), 0644u);
+}
+
 // Runs `body` in a child process, so that a limit it sets stays there; its exit code.
 template <typename Body>
 int inChild(Body body) {
