@@ -385,26 +385,123 @@ bool enterDirectories(std::string_view program, std::span<const std::string> dir
     return true;
 }
 
-std::string userDataFolder() {
-    std::string base;
-    if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && data[0] == '/') {
-        base = data;
-    } else {
-        std::string home;
-        if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
-            home = variable;
-        } else if (const passwd* entry = ::getpwuid(::getuid());
-                   entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
-            home = entry->pw_dir;
-        }
-        if (home.empty()) return "";
-        base = home + "/.local/share";
+namespace {
+
+// The user's home folder, or "" when none is known.
+std::string homeFolder() {
+    if (const char* variable = std::getenv("HOME"); variable != nullptr && variable[0] == '/') {
+        return variable;
     }
+    if (const passwd* entry = ::getpwuid(::getuid());
+        entry != nullptr && entry->pw_dir != nullptr && entry->pw_dir[0] == '/') {
+        return entry->pw_dir;
+    }
+    return "";
+}
+
+// A base folder of the XDG variable, when it is set to an absolute path, else the fallback.
+std::string baseFolder(const char* variable, const std::string& fallback) {
+    const char* value = std::getenv(variable);
+    std::string base = value != nullptr && value[0] == '/' ? value : fallback;
     while (base.size() > 1 && base.back() == '/') base.pop_back();
+    return base;
+}
+
+// The value of "kansio=" in the settings text; nullopt when it has no such line. Blank lines
+// and lines that start with '#' are comments, and other settings are left to others.
+std::optional<std::string> folderSetting(std::istream& settings) {
+    std::optional<std::string> folder;
+    for (std::string line; std::getline(settings, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        if (line.starts_with(FolderSettingKey)) folder = line.substr(FolderSettingKey.size());
+    }
+    return folder;
+}
+
+// The paths where the settings file is looked for, in order.
+std::vector<std::string> settingsFileCandidates() {
+    std::vector<std::string> candidates;
+    const std::string relative = std::string(UserFolderName) + "/" + std::string(SettingsFileName);
+    const std::string home = homeFolder();
+    if (const std::string base = baseFolder("XDG_CONFIG_HOME", home.empty() ? "" : home + "/.config");
+        !base.empty()) {
+        candidates.push_back(base + "/" + relative);
+    }
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    const std::string list = dirs != nullptr && dirs[0] != '\0' ? dirs : "/etc/xdg";
+    for (std::size_t start = 0; start <= list.size();) {
+        const std::size_t colon = std::min(list.find(':', start), list.size());
+        std::string base = list.substr(start, colon - start);
+        while (base.size() > 1 && base.back() == '/') base.pop_back();
+        if (base.starts_with('/')) candidates.push_back(base + "/" + relative);
+        start = colon + 1;
+    }
+    return candidates;
+}
+
+struct SharedFolder {
+    std::string settingsFile;           // the file found; empty when there is none
+    std::optional<std::string> folder;  // its kansio=, as written; nullopt: none given
+    std::string problem;                // why the file could not be read; empty when it could
+};
+
+SharedFolder sharedFolder() {
+    for (const std::string& candidate : settingsFileCandidates()) {
+        std::ifstream settings(candidate, std::ios::binary);
+        const int reason = errno;
+        std::error_code ignored;
+        if (!settings) {
+            if (reason == ENOENT || reason == ENOTDIR) continue;
+            return {candidate, std::nullopt, std::strerror(reason)};
+        }
+        if (std::filesystem::is_directory(candidate, ignored)) {
+            return {candidate, std::nullopt, std::strerror(EISDIR)};
+        }
+        const std::optional<std::string> folder = folderSetting(settings);
+        if (settings.bad()) return {candidate, std::nullopt, std::strerror(EIO)};
+        // The first settings file found is the one that counts, with its folder or without.
+        return {candidate, folder, ""};
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string userDataFolder() {
+    const std::string home = homeFolder();
+    const std::string base = baseFolder("XDG_DATA_HOME", home.empty() ? "" : home + "/.local/share");
+    if (base.empty()) return "";
     return base + "/" + std::string(UserFolderName);
 }
 
 bool enterUserFolder(std::string_view program, std::ostream& err) {
+    const SharedFolder shared = sharedFolder();
+    if (!shared.problem.empty()) {
+        err << program << ": cannot read the settings file " << inQuotes(shared.settingsFile)
+            << ": " << shared.problem << '\n';
+        return false;
+    }
+    if (shared.folder) {
+        const std::string& named = *shared.folder;
+        const std::string where = " named in the settings file " + inQuotes(shared.settingsFile);
+        if (named.empty() || named.front() != '/') {
+            err << program << ": the class folder " << inQuotes(named) << where
+                << " is not an absolute path\n";
+            return false;
+        }
+        struct stat status {};
+        int reason = ::stat(named.c_str(), &status) != 0 ? errno
+                     : !S_ISDIR(status.st_mode)           ? ENOTDIR
+                     : ::access(named.c_str(), R_OK | W_OK | X_OK) != 0 ? errno
+                                                                        : 0;
+        if (reason == 0 && ::chdir(named.c_str()) != 0) reason = errno;
+        if (reason != 0) {
+            err << program << ": cannot use the class folder " << inQuotes(named) << where << ": "
+                << std::strerror(reason) << '\n';
+            return false;
+        }
+        return true;
+    }
     const std::string folder = userDataFolder();
     if (folder.empty()) {
         err << program << ": cannot use the user's own folder: no home folder\n";

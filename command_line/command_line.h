@@ -79,8 +79,10 @@ inline constexpr Option PauseOnErrorOption{
 inline constexpr std::string_view UserFolderNotes =
     "The user's own folder is $XDG_DATA_HOME/lasten-oppimisohjelmat, by default\n"
     "~/.local/share/lasten-oppimisohjelmat, made on first use, private to the user;\n"
-    "a -C goes on from there. The menu starts the programs with --user-folder\n"
-    "--pause-on-error.\n";
+    "a -C goes on from there. A class folder shared by several logins takes its\n"
+    "place when lasten-oppimisohjelmat/asetukset, in $XDG_CONFIG_HOME or\n"
+    "$XDG_CONFIG_DIRS (~/.config, /etc/xdg), holds the line kansio=/PATH.\n"
+    "The menu starts the programs with --user-folder --pause-on-error.\n";
 inline constexpr Option SpeakOption{.longName = "speak",
                                     .shortName = 's',
                                     .help = "read aloud what the program writes"};
@@ -161,9 +163,20 @@ inline constexpr std::string_view UserFolderName = "lasten-oppimisohjelmat";
 // XDG_DATA_HOME counts only when it is an absolute path, and ~/.local/share otherwise.
 // Empty when there is no home folder to put it in.
 std::string userDataFolder();
-// Makes the user's folder and any missing folder above it, private to the user (mode
-// 0700), and changes into it. On failure writes "<program>: cannot use folder 'DIR':
-// <reason>" on err and returns false. A folder that is already there is used as it is.
+
+// A class folder that several logins share can stand in for the user's own folder: the
+// line "kansio=/PATH" in the settings file lasten-oppimisohjelmat/asetukset names it. The
+// file is looked for in $XDG_CONFIG_HOME (by default ~/.config), then in each folder of
+// $XDG_CONFIG_DIRS (by default /etc/xdg); the first found counts.
+inline constexpr std::string_view SettingsFileName = "asetukset";
+inline constexpr std::string_view FolderSettingKey = "kansio=";
+
+// Changes into the class folder that the settings file names, when it names one: it must be
+// an absolute path to a folder the user may read and write, or the error names the settings
+// file. Otherwise makes the user's own folder and any missing folder above it, private to
+// the user (mode 0700), and changes into it. On failure writes "<program>: cannot use
+// folder 'DIR': <reason>" (or the class folder's error) on err and returns false. A folder
+// that is already there is used as it is.
 bool enterUserFolder(std::string_view program, std::ostream& err);
 
 // Gives read the file at source ("-": standard input) and returns its exit code. A file

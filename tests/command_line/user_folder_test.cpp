@@ -110,6 +110,80 @@ TEST(UserFolder, OneThatCannotBeMadeIsNamedAndNothingStarts) {
                                      "/lasten-oppimisohjelmat': Not a directory\n");
 }
 
+// A class folder named by the settings file stands in for the private one: the user's own
+// settings first, then the system's; the first file found counts, with its folder or not.
+TEST(UserFolder, TheSettingsFileCanNameAClassFolder) {
+    ScratchFolder scratch;
+    const std::string classFolder = scratch / "luokka";
+    std::filesystem::create_directory(classFolder);
+    std::string record(2, '\0');
+    record += "\x04"
+              "Anna";
+    record.resize(23, '\0');
+    command_line_test::writeBytes(classFolder + "/Anna", record);
+    const auto settingsIn = [&](const std::string& base, const std::string& text) {
+        std::filesystem::create_directories(scratch / base + "/lasten-oppimisohjelmat");
+        command_line_test::writeBytes(scratch / base + "/lasten-oppimisohjelmat/asetukset", text);
+    };
+    settingsIn("user", "# the class of 2027\nkansio=" + classFolder + "\n");
+    settingsIn("system", "kansio=" + classFolder + "\r\n");
+    settingsIn("plain", "# no folder of a class here\n");
+    struct Case {
+        const char* label;
+        std::string configHome;  // empty: unset, so ~/.config
+        std::string configDirs;  // empty: unset, so /etc/xdg
+        bool inClassFolder;
+    };
+    const std::vector<Case> cases = {
+        {"the user's", scratch / "user", scratch / "none", true},
+        {"the system's, second in the list", scratch / "none", scratch / "none:" + scratch / "system", true},
+        {"the user's, with no folder, counts first", scratch / "plain", scratch / "system", false},
+        {"none at all", scratch / "none", scratch / "none", false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.label);
+        std::filesystem::remove_all(scratch / "data");
+        const auto list = runWith("mathdrill", {"--user-folder", "--list"},
+                                  {"HOME=" + scratch / "home", "XDG_DATA_HOME=" + scratch / "data",
+                                   "XDG_CONFIG_HOME=" + test.configHome,
+                                   "XDG_CONFIG_DIRS=" + test.configDirs});
+        EXPECT_EQ(list.exitCode, 0) << list.standardError;
+        EXPECT_EQ(list.standardOutput, test.inClassFolder ? "Anna  0  0.00 mk\n" : "");
+        EXPECT_EQ(std::filesystem::exists(scratch / "data/lasten-oppimisohjelmat"),
+                  !test.inClassFolder);
+    }
+}
+
+TEST(UserFolder, AClassFolderThatCannotBeUsedIsAnErrorNamingTheSettingsFile) {
+    ScratchFolder scratch;
+    command_line_test::writeBytes(scratch / "tiedosto", "not a folder");
+    const std::string settings = scratch / "config/lasten-oppimisohjelmat/asetukset";
+    std::filesystem::create_directories(scratch / "config/lasten-oppimisohjelmat");
+    struct Case {
+        std::string folder;
+        std::string error;
+    };
+    const std::string named = " named in the settings file '" + settings + "'";
+    const std::vector<Case> cases = {
+        {"luokka", "the class folder 'luokka'" + named + " is not an absolute path"},
+        {"", "the class folder ''" + named + " is not an absolute path"},
+        {scratch / "puuttuu", "cannot use the class folder '" + scratch / "puuttuu" + "'" + named +
+                                  ": No such file or directory"},
+        {scratch / "tiedosto", "cannot use the class folder '" + scratch / "tiedosto" + "'" +
+                                   named + ": Not a directory"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.folder);
+        command_line_test::writeBytes(settings, "kansio=" + test.folder + "\n");
+        const auto run = runWith("wordguess", {"--user-folder", "--list"},
+                                 {"HOME=" + scratch / "home", "XDG_CONFIG_HOME=" + scratch / "config",
+                                  "XDG_CONFIG_DIRS=" + scratch / "none"});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.standardError, "wordguess: " + test.error + "\n");
+        EXPECT_FALSE(std::filesystem::exists(scratch / "home/.local"));
+    }
+}
+
 // Started from the menu, a run-time error's report stays until Enter, with the prompt in the
 // language the program talks in by then. A disk that is full for the program makes the error.
 TEST(PauseOnError, ARunTimeErrorWaitsForEnterInTheCurrentLanguage) {
