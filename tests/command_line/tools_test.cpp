@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -175,6 +176,50 @@ TEST_F(WordToolsAtTheShell, ListedWordsAddBackToTheSameList) {
     const auto added = runTool("wordguess", {"--add", "-"}, inFolder(listed.standardOutput));
     EXPECT_EQ(added.exitCode, 0) << added.standardError;
     EXPECT_EQ(sanatNow(), words);
+}
+
+// The starter lists that come with the game, one everyday word a line in lower case: each
+// adds whole to a folder that has no word list yet, every word as it stands, and leaves half
+// of the 200 places free for the children's own words.
+TEST_F(WordToolsAtTheShell, EachStarterListAddsWholeToAnEmptyFolder) {
+    for (const char* list : {"sanat-fi.txt", "words-en.txt"}) {
+        SCOPED_TRACE(list);
+        std::filesystem::remove(folder / "sanat");
+        const std::string path = std::string(LEARNING_WORDS_DIR) + "/" + list;
+        const std::string text = readBytes(path);
+        ASSERT_TRUE(text.ends_with("\n"));
+        std::size_t words = 0;
+        std::string inCapitals;
+        for (std::size_t from = 0; from < text.size();) {
+            const std::size_t end = text.find('\n', from);
+            std::string word = text.substr(from, end - from);
+            from = end + 1;
+            ++words;
+            const auto letters = std::count_if(word.begin(), word.end(), [](char byte) {
+                return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+            });
+            EXPECT_TRUE(letters >= 2 && letters <= 12) << word;
+            for (char& byte : word) {
+                if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+            }
+            // ä, ö and å: the second byte of their UTF-8 lies 0x20 above the capital's.
+            for (std::size_t at = 0; (at = word.find('\xC3', at)) != std::string::npos; ++at) {
+                const char second = word[at + 1];
+                if (second == '\xA4' || second == '\xB6' || second == '\xA5') {
+                    word[at + 1] = static_cast<char>(second - 0x20);
+                }
+            }
+            inCapitals += word + "\n";
+        }
+        EXPECT_LE(words, 100u);
+        const auto added = runTool("wordguess", {"--add", path}, inFolder());
+        EXPECT_EQ(added.exitCode, 0);
+        EXPECT_EQ(added.standardError,
+                  "wordguess: " + std::to_string(words) + " words added, 0 already there\n");
+        const auto listed = runTool("wordguess", {"--list"}, inFolder());
+        EXPECT_EQ(listed.exitCode, 0) << listed.standardError;
+        EXPECT_EQ(listed.standardOutput, inCapitals);
+    }
 }
 
 TEST_F(WordToolsAtTheShell, AddExitsWithOneWhenALineWasRefusedOrFoundNoRoom) {

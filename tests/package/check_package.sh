@@ -61,13 +61,15 @@ summary=$(head -n 1 <<<"$description")
 # --- Contents: exactly these, with these modes and owners --------------------------------
 doc=./usr/share/doc/$package
 hicolor=./usr/share/icons/hicolor
+words=./usr/share/games/$package
+word_lists=(sanat-fi.txt words-en.txt)
 icon_sizes=(16 24 32 48 64 128 256)
 expected=$(
   {
     for d in / /usr/ /usr/games/ /usr/share/ /usr/share/applications/ /usr/share/doc/ \
              "${doc#.}/" /usr/share/icons/ "${hicolor#.}/" "${hicolor#.}/scalable/" \
              "${hicolor#.}/scalable/apps/" /usr/share/man/ /usr/share/man/man6/ \
-             /usr/share/metainfo/; do
+             /usr/share/metainfo/ /usr/share/games/ "${words#.}/"; do
       echo "drwxr-xr-x root/root .$d"
     done
     for size in "${icon_sizes[@]}"; do
@@ -77,6 +79,9 @@ expected=$(
     echo "-rw-r--r-- root/root $doc/changelog.gz"
     echo "-rw-r--r-- root/root $doc/copyright"
     echo "-rw-r--r-- root/root ./usr/share/metainfo/com.example.lasten_oppimisohjelmat.metainfo.xml"
+    for list in "${word_lists[@]}"; do
+      echo "-rw-r--r-- root/root $words/$list"
+    done
     for program in "${programs[@]}"; do
       echo "-rwxr-xr-x root/root ./usr/games/$program"
       echo "-rw-r--r-- root/root ./usr/share/applications/$program.desktop"
@@ -135,6 +140,10 @@ for program in "${programs[@]}"; do
     fail "man cannot show $program.6.gz"
   [ ! -s "$scratch/man.err" ] || fail "man warns on $program.6.gz: $(cat "$scratch/man.err")"
   grep -q "^NAME" <<<"$rendered" || fail "$program.6.gz shows no NAME section"
+done
+# The starter word lists, as they are in the source.
+for list in "${word_lists[@]}"; do
+  cmp -s "$root/$words/$list" "$source_dir/words/$list" || fail "$words/$list is not words/$list"
 done
 metainfo=$root/usr/share/metainfo/com.example.lasten_oppimisohjelmat.metainfo.xml
 appstreamcli validate --no-net --pedantic "$metainfo" >"$scratch/appstream.log" 2>&1 ||

@@ -140,6 +140,24 @@ std::vector<std::string> execLine(const std::string& program) {
     return {};
 }
 
+// The starter word lists, loaded as the manual page says: each adds every word it holds to a
+// word list that did not exist yet.
+TEST(InstalledPrograms, EachStarterWordListAddsWhole) {
+    for (const std::string list : {"sanat-fi.txt", "words-en.txt"}) {
+        SCOPED_TRACE(list);
+        test_support::ScratchDirectory folder;
+        const std::string path =
+            installedRoot() + "/usr/share/games/lasten-oppimisohjelmat/" + list;
+        const harness::DetachedRun added = runTool("wordguess", {"--add", path}, folder);
+        EXPECT_EQ(added.exitCode, 0) << added.standardError;
+        EXPECT_TRUE(added.standardError.ends_with(" words added, 0 already there\n"))
+            << added.standardError;
+        const harness::DetachedRun listed = runTool("wordguess", {"--list"}, folder);
+        EXPECT_EQ(listed.exitCode, 0) << listed.standardError;
+        EXPECT_NE(listed.standardOutput, "");
+    }
+}
+
 // Each menu entry's command, run in a terminal as the desktop would: the program starts and
 // keeps its files in the user's private folder, not in the folder it was started in.
 TEST(MenuEntries, StartTheProgramsWithTheFilesInTheUsersFolder) {
