@@ -355,6 +355,7 @@ TEST_F(PlayerRecordTest, CreateAndSaveRemoveWhatKilledCreatesLeftUnderTheFolders
     const std::string leftover = ".Anna.0123456789abcdef.tmp";
     const std::vector<std::string> others = {".Anna.0123456789abcdef.tmp.x", ".Anna.tmp",
                                              ".Annabel.0123456789abcdef.tmp",
+                                             ".Anni.0123456789abcdef.tmp",
                                              ".sanat.0123456789abcdef.tmp"};
     for (const std::string& name : others) writeFile(name, {1, 2, 3});
     const Bytes leftoverBytes = recordBytes(0, "Anna");

@@ -177,11 +177,13 @@ TEST_F(WordTools, ASaveRemovesWhatKilledSavesOfTheListLeftAndNothingElse) {
     writeFile("sanat", sanatFile({"KISSA"}));
     const std::vector<std::string> leftovers = {".sanat.0123456789abcdef.tmp",
                                                 ".sanat.fedcba9876543210.tmp"};
-    // Names that only look alike, and another file's temporary file.
+    // Names that only look alike, and other files' temporary files, one of them of a name
+    // as long as the list's.
     const std::vector<std::string> others = {
         ".sanat.0123456789ABCDEF.tmp", ".sanat.0123456789abcde.tmp", ".sanat.tmp",
         ".sanat.0123456789abcdef.tmp.old", ".sanatx.0123456789abcdef.tmp",
-        ".Anna.0123456789abcdef.tmp", "sanat.0123456789abcdef.tmp"};
+        ".Anna.0123456789abcdef.tmp", ".Santa.0123456789abcdef.tmp",
+        "sanat.0123456789abcdef.tmp"};
     for (const std::string& name : leftovers) writeFile(name, "old save");
     for (const std::string& name : others) writeFile(name, name);
     std::filesystem::create_directory(".sanat.00000000000000ff.tmp");
