@@ -103,7 +103,7 @@ const DrillTexts& DrillState::texts() const {
 RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name) {
     // Ctrl-C, a hang-up or SIGTERM ends a wait for the directory's lock at once.
     const player_record::OpenResult opened = player_record::openPlayerRecord(
-        state.player, name, [&console] { console.delayMs(fileio::LockWaitMs); });
+        state.player, name, [&console] { console.delayMs(fileio::LockPauseMs); });
     console::guard(console, opened);
     return opened.status;
 }
@@ -112,7 +112,7 @@ bool saveRecord(console::Console& console, DrillState& state) {
     if (state.recordLost) return false;
     // Ctrl-C, a hang-up or SIGTERM ends the wait for another drill's lock at once.
     const player_record::FileResult saved = player_record::savePlayerRecord(
-        state.player, [&console] { console.delayMs(fileio::LockWaitMs); });
+        state.player, [&console] { console.delayMs(fileio::LockPauseMs); });
     console::guard(console, saved);
     state.recordLost = !saved.done();
     return saved.done();
@@ -147,7 +147,7 @@ void runSets(console::Console& console, DrillState& state, const ProblemGenerato
         const bool stored = writeRating(console, state, rightAnswers);
         if (state.log != nullptr) {
             state.log->addSet(state.player.fileName, state.level, rightAnswers,
-                              [&console] { console.delayMs(fileio::LockWaitMs); });
+                              [&console] { console.delayMs(fileio::LockPauseMs); });
         }
         // It ends the rating text, or gives an empty line after a bank report.
         console.writeLine();

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include "text/cp437.h"
@@ -387,15 +389,120 @@ Status writeAll(int descriptor, std::span<const char> bytes, off_t offset,
     return {};
 }
 
-void waitForLock() { std::this_thread::sleep_for(std::chrono::milliseconds(LockWaitMs)); }
+namespace {
+
+// A wait for a lock blocks in flock, in the kernel's queue of waiters, and a timer of the
+// waiting thread interrupts it every LockCheckMs so that the caller can look up: the
+// timer's signal has a handler without SA_RESTART, so the flock returns with EINTR.
+int lockCheckSignal() { return SIGRTMIN + 5; }
+// The value the timer sends, which tells its signals from the same number sent by others.
+char lockCheckMark;
+
+std::mutex lockCheckMutex;
+int lockCheckUsers = 0;                   // threads waiting with the handler installed
+struct sigaction lockCheckPrevious {};    // the action the handler stands in for
+volatile std::sig_atomic_t foreignCheckSignal = 0;  // one sent by someone else, to be raised
+
+void onLockCheck(int signo, siginfo_t* info, void* context) {
+    if (info != nullptr && info->si_code == SI_TIMER && info->si_value.sival_ptr == &lockCheckMark) {
+        return;
+    }
+    // Someone else's signal of the same number goes where it would have gone.
+    if ((lockCheckPrevious.sa_flags & SA_SIGINFO) != 0) {
+        if (lockCheckPrevious.sa_sigaction != nullptr) {
+            lockCheckPrevious.sa_sigaction(signo, info, context);
+        }
+    } else if (lockCheckPrevious.sa_handler == SIG_DFL) {
+        foreignCheckSignal = 1;
+    } else if (lockCheckPrevious.sa_handler != SIG_IGN) {
+        lockCheckPrevious.sa_handler(signo);
+    }
+}
+
+// The timer and its handler for one waiting thread, from the first blocked attempt to the
+// end of the wait. Without a timer (none left to the process) the wait falls back to
+// attempts that do not block, LockCheckMs apart.
+class LockCheckTimer {
+public:
+    LockCheckTimer() {
+        const int signo = lockCheckSignal();
+        {
+            const std::lock_guard<std::mutex> hold(lockCheckMutex);
+            if (lockCheckUsers++ == 0) {
+                struct sigaction action {};
+                action.sa_sigaction = onLockCheck;
+                action.sa_flags = SA_SIGINFO;  // no SA_RESTART: the flock is to be interrupted
+                sigemptyset(&action.sa_mask);
+                ::sigaction(signo, &action, &lockCheckPrevious);
+            }
+        }
+        sigset_t unblock;
+        sigemptyset(&unblock);
+        sigaddset(&unblock, signo);
+        ::pthread_sigmask(SIG_UNBLOCK, &unblock, &savedMask_);
+        sigevent event{};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = signo;
+        event.sigev_value.sival_ptr = &lockCheckMark;
+        event._sigev_un._tid = ::gettid();
+        if (::timer_create(CLOCK_MONOTONIC, &event, &timer_) != 0) return;
+        constexpr long Period = long{LockCheckMs} * 1'000'000;
+        const itimerspec every{{0, Period}, {0, Period}};
+        if (::timer_settime(timer_, 0, &every, nullptr) != 0) {
+            ::timer_delete(timer_);
+            return;
+        }
+        running_ = true;
+    }
+    ~LockCheckTimer() {
+        // A signal of the timer still pending goes with it.
+        if (running_) ::timer_delete(timer_);
+        ::pthread_sigmask(SIG_SETMASK, &savedMask_, nullptr);
+        bool raiseForeign = false;
+        {
+            const std::lock_guard<std::mutex> hold(lockCheckMutex);
+            if (--lockCheckUsers == 0) {
+                ::sigaction(lockCheckSignal(), &lockCheckPrevious, nullptr);
+                raiseForeign = foreignCheckSignal != 0;
+                foreignCheckSignal = 0;
+            }
+        }
+        // Sent by someone else to a process that kept its default action: that action now.
+        if (raiseForeign) ::raise(lockCheckSignal());
+    }
+    LockCheckTimer(const LockCheckTimer&) = delete;
+    LockCheckTimer& operator=(const LockCheckTimer&) = delete;
+
+    bool running() const { return running_; }
+
+private:
+    timer_t timer_{};
+    sigset_t savedMask_{};
+    bool running_ = false;
+};
+
+}  // namespace
 
 Status lockExclusive(int descriptor, std::string_view fileName,
-                     const std::function<void()>& betweenAttempts) {
+                     const std::function<void()>& whileWaiting) {
     for (;;) {
         if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {};
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) return errorOf(Step::Lock, fileName);
-        betweenAttempts();
+        break;
+    }
+    const LockCheckTimer timer;
+    for (;;) {
+        if (timer.running()) {
+            if (::flock(descriptor, LOCK_EX) == 0) return {};
+            if (errno != EINTR) return errorOf(Step::Lock, fileName);
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(LockCheckMs));
+            if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) return {};
+            if (errno != EWOULDBLOCK && errno != EINTR) return errorOf(Step::Lock, fileName);
+        }
+        if (foreignCheckSignal != 0) return errorOf(Step::Lock, fileName, EINTR);
+        if (whileWaiting) whileWaiting();
     }
 }
 

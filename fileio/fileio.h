@@ -156,16 +156,19 @@ Result<std::size_t> readFully(int descriptor, std::span<char> buffer, off_t offs
 Status writeAll(int descriptor, std::span<const char> bytes, off_t offset,
                 std::string_view fileName);
 
-// How long a program waits between two attempts at a lock that another copy holds.
-inline constexpr int LockWaitMs = 20;
-// Waits that long, for a caller with no console to wait through.
-void waitForLock();
-
-// Takes an exclusive flock on `descriptor` without ever blocking in the kernel: between
-// attempts it calls `betweenAttempts`, which waits a little and may end the wait by
-// throwing (the dialogues end the program there on Ctrl-C, a hang-up or SIGTERM).
+// Takes an exclusive flock on `descriptor`. While another copy holds it the wait blocks in
+// the kernel's queue, so that the waiters get the lock in turn the moment it is free; every
+// LockCheckMs of the wait the caller's `whileWaiting` runs, which must return at once and
+// may end the wait by throwing (the dialogues end the program there on Ctrl-C, a hang-up or
+// SIGTERM). The wait uses a timer of the calling thread and the real-time signal
+// SIGRTMIN + 5, whose other senders still reach the handler that was in place.
 Status lockExclusive(int descriptor, std::string_view fileName,
-                     const std::function<void()>& betweenAttempts);
+                     const std::function<void()>& whileWaiting = {});
+// How often a wait for a lock looks up, and so the longest a Ctrl-C waits to be seen.
+inline constexpr int LockCheckMs = 20;
+// How long a dialogue pauses on its console at each look-up: long enough for the console
+// to serve a Ctrl-Z or a resize, short beside LockCheckMs spent in the queue.
+inline constexpr int LockPauseMs = 1;
 
 // Cuts the file to its first `size` bytes.
 Status truncateTo(int descriptor, off_t size, std::string_view fileName);

@@ -105,7 +105,7 @@ using OpenResult = fileio::Outcome<OpenStatus>;
 // then reads the file of that name or, when there is none, creates the record. The create
 // calls betweenLockAttempts while another holds the directory's lock.
 OpenResult openPlayerRecord(PlayerFile& file, std::string_view name,
-                            const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
+                            const std::function<void()>& betweenLockAttempts = {});
 
 // The steps the open is made of. Reads the record of the existing file `name` into file and
 // binds it. NotARecord, with nothing bound, when the file turns out not to hold a record
@@ -120,12 +120,12 @@ FileResult readPlayerRecord(PlayerFile& file, std::string_view name);
 // left, under the directory's lock; betweenLockAttempts runs while another holds it.
 FileResult createPlayerRecord(
     PlayerFile& file, std::string_view name,
-    const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
+    const std::function<void()>& betweenLockAttempts = {});
 
 // Adds this run's earnings to the count the bound file holds now and writes the record over
 // its first 23 bytes, all of them or none, under an exclusive lock: two drills of one child
-// add up. While another holds the lock, betweenLockAttempts is called between attempts; it
-// waits a little and may end the wait by throwing. On success the file's record is what was
+// add up. While another holds the lock, betweenLockAttempts is called now and then; it
+// returns at once and may end the wait by throwing. On success the file's record is what was
 // written and nothing is left earned. Replaced, with nothing written, when the name no
 // longer means the bound file or the file no longer holds a sound record.
 FileResult savePlayerRecord(PlayerFile& file, const std::function<void()>& betweenLockAttempts);

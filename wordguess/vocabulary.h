@@ -135,7 +135,7 @@ FileResult createVocabularyFile();
 // missing or empty file), and saves the result as saveVocabulary does, unless change
 // gives false. A damaged file is neither given to change nor written (Damaged).
 FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fromFile)>& change,
-                            const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
+                            const std::function<void()>& betweenLockAttempts = {});
 
 // Saves vocabulary over `sanat` without ever leaving a short file, and without losing the
 // words another copy of the program saved in the meantime. Under an exclusive lock on the
@@ -150,6 +150,6 @@ FileResult changeVocabulary(const std::function<bool(Vocabulary& record, bool fr
 // not be written is written in place instead, keeping that file. While a lock is held
 // elsewhere, betweenLockAttempts runs; it may end the wait by throwing.
 SaveResult saveVocabulary(Vocabulary& vocabulary, int addedFrom,
-                          const std::function<void()>& betweenLockAttempts = fileio::waitForLock);
+                          const std::function<void()>& betweenLockAttempts = {});
 
 }  // namespace wordguess

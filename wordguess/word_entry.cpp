@@ -26,7 +26,7 @@ void noticeAndWait(console::Console& console, const Texts& text, std::string_vie
 // so Ctrl-C, a hang-up or SIGTERM still end the program at once.
 SaveResult save(console::Console& console, Vocabulary& vocabulary, int addedFrom) {
     return saveVocabulary(vocabulary, addedFrom,
-                          [&console] { console.delayMs(fileio::LockWaitMs); });
+                          [&console] { console.delayMs(fileio::LockPauseMs); });
 }
 
 }  // namespace

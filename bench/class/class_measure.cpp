@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -36,6 +38,7 @@ using namespace std::chrono_literals;
 
 struct Settings {
     std::string bin;         // mathdrill's directory
+    std::string compareBin;  // another build's programs, for the bursts
     std::string baseline;    // the baseline terminal program
     std::string saveBench;   // fileio_save_bench
     std::string saveFolder;  // where the saves are timed
@@ -50,7 +53,12 @@ struct Settings {
     int settleMs = 3000;  // after the last start, before an idle session is measured
     int paceMs = 1500;    // each playing session answers once in this time
     int saves = 200;
+    int burstSessions = 80;  // sessions pressing Enter at once
+    int burstRounds = 2;
 };
+
+// The tune of a right answer, which a drill plays before the rating of its set.
+constexpr int RightTuneMs = 800;
 
 struct Kind {
     const char* name;
@@ -330,6 +338,240 @@ void measureUnderLoad(const Settings& settings) {
         answerRate);
 }
 
+// ---- saves in a burst ----------------------------------------------------------------------
+
+// The answer to the problem a drill shows on its last row ("+12-7=?"), or -1 if none.
+int answerOf(const std::string& row) {
+    const std::size_t end = row.find("=?");
+    if (row.empty() || row[0] != '+' || end == std::string::npos) return -1;
+    int total = 0;
+    int sign = 1;
+    int number = 0;
+    for (std::size_t at = 1; at < end; ++at) {
+        const char c = row[at];
+        if (c >= '0' && c <= '9') {
+            number = number * 10 + (c - '0');
+        } else {
+            total += sign * number;
+            number = 0;
+            sign = c == '-' ? -1 : 1;
+        }
+    }
+    return total + sign * number;
+}
+
+// Types each session's last key at once, then times, on a thread per session, the wait
+// from that key's write until done(session) holds: the end of the screen that follows.
+std::vector<double> burst(std::vector<std::unique_ptr<PtySession>>& sessions,
+                          const std::function<bool(PtySession&)>& done) {
+    const std::size_t count = sessions.size();
+    std::vector<Clock::time_point> sent(count);
+    std::vector<double> delays(count, -1);
+    std::atomic<bool> go{false};
+    std::vector<std::thread> waiters;
+    for (std::size_t index = 0; index < count; ++index) {
+        waiters.emplace_back([&, index] {
+            while (!go.load()) std::this_thread::yield();
+            PtySession& session = *sessions[index];
+            if (session.waitUntil([&] { return done(session); }, 60s)) {
+                delays[index] = bench::milliseconds(Clock::now() - sent[index]);
+            }
+        });
+    }
+    for (std::size_t index = 0; index < count; ++index) {
+        sent[index] = Clock::now();
+        sessions[index]->type("\r");
+    }
+    go = true;
+    for (std::thread& waiter : waiters) waiter.join();
+    for (std::size_t index = 0; index < count; ++index) {
+        if (delays[index] < 0) throw std::runtime_error("a session never finished its screen");
+    }
+    return delays;
+}
+
+// A word of its own for each session and round, in capitals as the list keeps it.
+std::string wordOf(int index, int round) {
+    std::string word = "SANA";
+    int value = index * 100 + round;
+    do {
+        word += static_cast<char>('A' + value % 26);
+        value /= 26;
+    } while (value > 0);
+    return word;
+}
+
+// wordguess at word entry: each round every session types a word of its own, and all
+// press Enter at once; the next screen ends with the prompt for the next word. The list
+// holds 200 words, so count × rounds must stay within that.
+std::vector<double> wordBursts(const Settings& settings, int count, int rounds) {
+    const test_support::ScratchDirectory folder;
+    const Kind kind{"wordguess", settings.bin + "/wordguess", {}, "HALUATKO"};
+    Class sessions(kind, count, settings, folder);
+    for (auto& session : sessions.sessions()) session->type("L\r");
+    const auto atPrompt = [](PtySession& session) {
+        const auto cursor = session.cursor();
+        return cursor.x == 1 && cursor.y > 1 &&
+               session.rowText(cursor.y - 1).find("lopettaa") != std::string::npos;
+    };
+    for (auto& session : sessions.sessions()) {
+        if (!session->waitUntil([&] { return atPrompt(*session); }, 20s)) {
+            throw std::runtime_error("no word entry");
+        }
+    }
+    std::vector<double> delays;
+    for (int round = 0; round < rounds; ++round) {
+        for (int index = 0; index < count; ++index) {
+            PtySession& session = *sessions.sessions()[static_cast<std::size_t>(index)];
+            const std::string word = wordOf(index, round);
+            const int row = session.cursor().y;
+            session.type(word);
+            if (!session.waitForCursor(1 + static_cast<int>(word.size()), row, 20s)) {
+                throw std::runtime_error("a typed word was not echoed");
+            }
+        }
+        const auto shown = burst(sessions.sessions(), [&](PtySession& session) {
+            return atPrompt(session) && session.cursor().y > 3 &&
+                   session.rowText(session.cursor().y - 3).starts_with("SANA");
+        });
+        delays.insert(delays.end(), shown.begin(), shown.end());
+    }
+    // Nothing lost: every word of every session is in the list.
+    for (auto& session : sessions.sessions()) session->type("loppu\rQ\r");
+    for (auto& session : sessions.sessions()) session->waitExit(20s);
+    const std::string list = folder.read("sanat");
+    for (int index = 0; index < count; ++index) {
+        for (int round = 0; round < rounds; ++round) {
+            if (list.find(wordOf(index, round) + ' ') == std::string::npos) {
+                throw std::runtime_error("a word was lost: " + wordOf(index, round));
+            }
+        }
+    }
+    return delays;
+}
+
+// Drills that reach the last problem of a set together: each answers four problems right,
+// types the fifth answer, and all press Enter at once; the next screen ends with the
+// question whether to go on, after the tune, the rating, the record's save and the results
+// log's line. Each round is one set.
+std::vector<double> drillBursts(const Settings& settings, int count, int rounds) {
+    const test_support::ScratchDirectory folder;
+    Class sessions(kindsOf(settings)[1], count, settings, folder);
+    auto& all = sessions.sessions();
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        all[index]->type("Oppilas" + std::to_string(index) + "\r");
+    }
+    for (auto& session : all) {
+        if (!session->waitForText("enter", 20s)) throw std::runtime_error("no level prompt");
+        session->type("1\r");
+    }
+    // Waits until every session shows its next problem, and answers it (Enter or not).
+    // The output each session had sent when its last answer was typed: the problem to
+    // answer next comes after it.
+    std::vector<std::size_t> answeredAt(all.size(), 0);
+    const auto answerAll = [&](bool enter) {
+        for (std::size_t index = 0; index < all.size(); ++index) {
+            auto& session = all[index];
+            int answer = -1;
+            if (!session->waitUntil(
+                    [&] {
+                        if (session->rawOutput().size() <= answeredAt[index]) return false;
+                        const auto cursor = session->cursor();
+                        const std::string row = session->rowText(cursor.y);
+                        answer = answerOf(row);
+                        return answer >= 0 && row.ends_with("=?") &&
+                               cursor.x == static_cast<int>(row.size()) + 2;
+                    },
+                    20s)) {
+                throw std::runtime_error("no problem on the screen");
+            }
+            const auto cursor = session->cursor();
+            const std::string typed = std::to_string(answer);
+            answeredAt[index] = session->rawOutput().size();
+            session->type(enter ? typed + "\r" : typed);
+            if (!enter && !session->waitForCursor(cursor.x + static_cast<int>(typed.size()),
+                                                  cursor.y, 20s)) {
+                throw std::runtime_error("an answer was not echoed");
+            }
+        }
+    };
+    std::vector<double> delays;
+    for (int round = 0; round < rounds; ++round) {
+        if (round > 0) {
+            for (auto& session : all) session->type("k\r");
+        }
+        for (int problem = 1; problem < 5; ++problem) answerAll(true);
+        answerAll(false);
+        const auto shown = burst(all, [](PtySession& session) {
+            const auto cursor = session.cursor();
+            return cursor.x == 1 && cursor.y > 1 &&
+                   session.rowText(cursor.y - 1).find("uudestaan") != std::string::npos;
+        });
+        delays.insert(delays.end(), shown.begin(), shown.end());
+    }
+    // Nothing lost: each child's record holds its excellent sets, the log a line for each.
+    for (auto& session : all) session->type("e\r");
+    for (auto& session : all) session->waitExit(20s);
+    const std::string log = folder.read("tulokset.csv");
+    for (std::size_t index = 0; index < all.size(); ++index) {
+        const std::string name = "Oppilas" + std::to_string(index);
+        const std::string record = folder.read(name);
+        const int sets = record.size() < 2 ? -1
+                                           : static_cast<unsigned char>(record[0]) +
+                                                 256 * static_cast<unsigned char>(record[1]);
+        int lines = 0;
+        for (std::size_t at = log.find("," + name + ","); at != std::string::npos;
+             at = log.find("," + name + ",", at + 1)) {
+            ++lines;
+        }
+        if (sets != rounds || lines != rounds) {
+            throw std::runtime_error("a set was lost: " + name);
+        }
+    }
+    return delays;
+}
+
+void printBurst(const char* what, const std::vector<double>& lone,
+                const std::vector<double>& crowd, int count, double pauseMs) {
+    const double alone = bench::median(lone) - pauseMs;
+    const double p99 = bench::quantile(crowd, 0.99) - pauseMs;
+    std::printf("  %s\n    alone %8.2f ms   %d at once: p50 %8.2f  p99 %8.2f ms   p99 / (%d x alone) "
+                "%5.2f\n",
+                what, alone, count, bench::median(crowd) - pauseMs, p99, count,
+                p99 / (count * alone));
+}
+
+// With --compare-bin the same for the programs of another build, each figure of one build
+// right after the other's, so that both meet the same load.
+void measureBursts(const Settings& settings) {
+    const int count = settings.burstSessions;
+    const int rounds = settings.burstRounds;
+    std::printf("\nEnter to the end of the next screen, all pressing Enter at once (%d rounds, as\n"
+                "many as a word list of 200 takes; a drill's figures less its %d ms tune)\n",
+                rounds, RightTuneMs);
+    std::vector<Settings> builds = {settings};
+    if (!settings.compareBin.empty()) {
+        builds.push_back(settings);
+        builds.back().bin = settings.compareBin;
+    }
+    const auto label = [&](const char* what, const Settings& build) {
+        return builds.size() == 1 ? std::string(what) : std::string(what) + " (" + build.bin + ")";
+    };
+    for (const Settings& build : builds) {
+        std::fflush(stdout);
+        const auto alone = wordBursts(build, 1, 20);
+        const auto crowd = wordBursts(build, count, std::min(rounds, 200 / count));
+        printBurst(label("wordguess: a word saved", build).c_str(), alone, crowd, count, 0);
+    }
+    for (const Settings& build : builds) {
+        std::fflush(stdout);
+        const auto alone = drillBursts(build, 1, 3 * rounds);
+        const auto crowd = drillBursts(build, count, rounds);
+        printBurst(label("mathdrill: a set finished", build).c_str(), alone, crowd, count,
+                   RightTuneMs);
+    }
+}
+
 // ---- the command line ----------------------------------------------------------------------
 
 [[noreturn]] void usage() {
@@ -339,7 +581,9 @@ void measureUnderLoad(const Settings& settings) {
         "                     [--server NAME --server-pid PID] [--env NAME=VALUE]...\n"
         "                     [--sessions N] [--cpu-sessions N] [--load-sessions N]\n"
         "                     [--keys N] [--cpu-window S] [--settle-ms MS] [--pace-ms MS]\n"
-        "                     [--saves N] [--skip memory|cpu|load]...\n");
+        "                     [--saves N] [--burst-sessions N] [--burst-rounds N]\n"
+        "                     [--compare-bin DIR]\n"
+        "                     [--skip memory|cpu|load|burst]...\n");
     std::exit(2);
 }
 
@@ -357,6 +601,7 @@ int main(int argc, char** argv) {
     bool memory = true;
     bool cpu = true;
     bool load = true;
+    bool bursts = true;
     for (int index = 1; index < argc; ++index) {
         const std::string_view option = argv[index];
         if (index + 1 >= argc) usage();
@@ -397,6 +642,14 @@ int main(int argc, char** argv) {
             cpu = false;
         else if (option == "--skip" && std::string_view(value) == "load")
             load = false;
+        else if (option == "--skip" && std::string_view(value) == "burst")
+            bursts = false;
+        else if (option == "--burst-sessions")
+            settings.burstSessions = number(value);
+        else if (option == "--compare-bin")
+            settings.compareBin = value;
+        else if (option == "--burst-rounds")
+            settings.burstRounds = number(value);
         else
             usage();
     }
@@ -408,12 +661,16 @@ int main(int argc, char** argv) {
     for (std::string* path : {&settings.bin, &settings.baseline, &settings.saveBench}) {
         *path = std::filesystem::absolute(*path).string();
     }
+    if (!settings.compareBin.empty()) {
+        settings.compareBin = std::filesystem::absolute(settings.compareBin).string();
+    }
     try {
         std::printf("== %s ==\n",
                     settings.server.empty() ? "no sound server" : settings.server.c_str());
         if (memory) measureMemory(settings);
         if (cpu && settings.serverPid) measureServerCpu(settings);
         if (load) measureUnderLoad(settings);
+        if (bursts && !settings.serverPid) measureBursts(settings);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "class_measure: %s\n", error.what());
         return 1;

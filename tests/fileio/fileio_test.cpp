@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -13,6 +16,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -200,6 +204,77 @@ TEST_F(FileIoTest, LockWaitsThroughTheCallerAndCanBeAbandoned) {
     auto third = fileio::openRegularFile(dir(), "record", O_RDONLY);
     ASSERT_TRUE(third);
     EXPECT_NE(::flock(third->get(), LOCK_EX | LOCK_NB), 0) << "the waiter holds it now";
+}
+
+// Signals the wait's timer shares a number with, as the programs' own handlers take them.
+std::atomic<int> foreignSignals{0};
+std::atomic<int> breaks{0};
+void countForeign(int, siginfo_t*, void*) { ++foreignSignals; }
+void countBreak(int) { ++breaks; }
+
+TEST_F(FileIoTest, AWaitBlocksUntilTheLockIsFreeAndLeavesOtherSignalsTheirHandlers) {
+    writeFile("record", "x");
+    auto holder = fileio::openRegularFile(dir(), "record", O_RDONLY);
+    ASSERT_TRUE(holder);
+    ASSERT_EQ(::flock(holder->get(), LOCK_EX), 0);
+
+    const int timerSignal = SIGRTMIN + 5;
+    struct sigaction foreign {};
+    foreign.sa_sigaction = countForeign;
+    foreign.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&foreign.sa_mask);
+    struct sigaction savedTimerSignal {};
+    ASSERT_EQ(::sigaction(timerSignal, &foreign, &savedTimerSignal), 0);
+    // A Ctrl-C handler that restarts what it interrupts, as the terminal's does.
+    struct sigaction interrupt {};
+    interrupt.sa_handler = countBreak;
+    interrupt.sa_flags = SA_RESTART;
+    sigemptyset(&interrupt.sa_mask);
+    struct sigaction savedInterrupt {};
+    ASSERT_EQ(::sigaction(SIGINT, &interrupt, &savedInterrupt), 0);
+
+    // Two waiters at once on threads of their own; each ends its wait when the Ctrl-C has
+    // been seen. The other thread frees the lock when both have looked up.
+    struct Abandoned {};
+    std::atomic<int> looks{0};
+    const auto wait = [&](int descriptor) {
+        return fileio::lockExclusive(descriptor, "record", [&] {
+            ++looks;
+            if (breaks.load() > 0) throw Abandoned{};
+        });
+    };
+    {
+        auto first = fileio::openRegularFile(dir(), "record", O_RDONLY);
+        ASSERT_TRUE(first);
+        std::thread other([&] {
+            EXPECT_THROW((void)wait(first->get()), Abandoned);
+        });
+        while (looks.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ::kill(::getpid(), SIGINT);
+        EXPECT_THROW((void)wait(first->get()), Abandoned);
+        other.join();
+    }
+    breaks = 0;
+    const sigval value{};
+    ASSERT_EQ(::sigqueue(::getpid(), timerSignal, value), 0);
+    auto second = fileio::openRegularFile(dir(), "record", O_RDONLY);
+    ASSERT_TRUE(second);
+    looks = 0;
+    std::thread freer([&] {
+        while (looks.load() < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(::sigqueue(::getpid(), timerSignal, value), 0);
+        holder->close();
+    });
+    EXPECT_TRUE(wait(second->get()));
+    freer.join();
+    EXPECT_EQ(foreignSignals.load(), 2) << "one outside the wait, one sent during it";
+
+    // After the wait each handler is the one in place before it.
+    struct sigaction now {};
+    ::sigaction(timerSignal, nullptr, &now);
+    EXPECT_EQ(now.sa_sigaction, &countForeign);
+    ::sigaction(timerSignal, &savedTimerSignal, nullptr);
+    ::sigaction(SIGINT, &savedInterrupt, nullptr);
 }
 
 TEST_F(FileIoTest, RenameSaveReplacesTheFileAndLeavesEveryOtherNameAlone) {

@@ -12,6 +12,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include "fileio/fileio.h"
 #include "text/cp437.h"
 #include "tests/support/memory_host.h"
 #include "tests/wordguess/dialogue_support.h"
@@ -281,8 +282,8 @@ TEST_F(WordEntry, AWaitForTheLockedFolderEndsAtTheStop) {
         });
         EXPECT_EQ(run.exitCode, exitCode);
         EXPECT_EQ(run.report, "");
-        EXPECT_EQ(host.waits, std::vector<int>(5, 20))
-            << "short waits on the console, then the stop";
+        EXPECT_EQ(host.waits, std::vector<int>(5, fileio::LockPauseMs))
+            << "short pauses on the console, then the stop";
         EXPECT_EQ(readFile("sanat"), sanatFile({"KISSA"}));
     }
     ::close(folder);
