@@ -263,6 +263,8 @@ std::optional<std::int32_t> Console::readInteger() {
     return state_->input.readInteger();
 }
 
+std::int64_t Console::monotonicMs() { return state_->host.steadyNanoseconds() / 1'000'000; }
+
 void Console::reseedRandom() { state_->random.seed(state_->host.timeOfDayNanoseconds()); }
 
 int Console::randomBelow(int n) {

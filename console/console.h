@@ -127,6 +127,10 @@ public:
     // whose read is guarded); what follows it stays.
     std::optional<std::int32_t> readInteger();
 
+    // Milliseconds on the host's steady clock from some fixed start: the time between two
+    // moments of the dialogue, which a change of the system time does not move.
+    std::int64_t monotonicMs();
+
     // The pseudo-random generator: reseeded from the time of day alone.
     void reseedRandom();
     // A uniform integer in 0 … n − 1, for n ≥ 1 (n < 1 gives 0).

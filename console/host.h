@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/clock.h"
 #include "console/terminal_traits.h"
 
 namespace console {
@@ -76,6 +77,9 @@ public:
     virtual void sleepMs(int milliseconds) = 0;
     // The time of day, as finely as the host can tell it: the random generator's seed.
     virtual std::uint64_t timeOfDayNanoseconds() = 0;
+    // Nanoseconds on the clock that sleepMs waits by, from some fixed start: how long a
+    // child took. The system's monotonic clock unless the host keeps its own.
+    virtual std::int64_t steadyNanoseconds() { return monotonicNanoseconds(); }
 
     // What the host sends to hand the terminal back when the program is stopped (Ctrl-Z):
     // made at that moment from the screen as it stands. Empty: the host's own plain reset.

@@ -13,7 +13,14 @@ int runSet(console::Console& console, DrillState& state, const ProblemGenerator&
     console.textColor(console::Yellow);
     for (int problemNumber = 1; problemNumber <= ProblemsPerSet; ++problemNumber) {
         const Problem problem = generate(console);
-        if (readAnswer(console) == problem.expectedResult) {
+        const std::int64_t shownAt = console.monotonicMs();
+        const std::int16_t answer = readAnswer(console);
+        if (state.problemAnswered) {
+            state.problemAnswered(
+                state, {problemExpression(problem), answer, answer == problem.expectedResult,
+                        console.monotonicMs() - shownAt});
+        }
+        if (answer == problem.expectedResult) {
             console.writeLine(texts.correct);
             console.playTune(RightTune);
             ++rightAnswers;
@@ -89,16 +96,12 @@ bool askAgain(console::Console& console, const DrillState& state) {
 
 }  // namespace
 
-SetRating rateSet(int rightAnswers) {
-    if (rightAnswers <= 1) return SetRating::PracticeHarder;
-    if (rightAnswers <= 3) return SetRating::BeginToLearn;
-    return SetRating::Excellent;
-}
-
 const DrillTexts& DrillState::texts() const {
     if (language == Language::English && edition->english != nullptr) return *edition->english;
     return *edition->finnish;
 }
+
+void keepLog(DrillState& state, results_log::ResultsLog* log) { state.log = log; }
 
 RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name) {
     // Ctrl-C, a hang-up or SIGTERM ends a wait for the directory's lock at once.

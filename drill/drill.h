@@ -13,17 +13,25 @@
 #include "drill/texts.h"
 #include "player_record/player_record.h"
 #include "results_log/results_log.h"
+#include "sets/sets.h"
 #include "text/language.h"
 
 namespace drill {
 
 using Language = text::Language;
 
-inline constexpr int ProblemsPerSet = 5;
+using sets::ProblemsPerSet;
+using SetRating = sets::Rating;
+using sets::rateSet;
 
-enum class SetRating { PracticeHarder, BeginToLearn, Excellent };
-// The rating of a set of five by its right answers: 0 or 1, 2 or 3, 4 or 5.
-SetRating rateSet(int rightAnswers);
+// One problem as the child answered it.
+struct AnsweredProblem {
+    std::string problem;  // as shown, without its "=? ": "+3+4-2"
+    std::int16_t answer = 0;
+    bool right = false;
+    // From the moment the problem was shown to the answer, on the console's clock.
+    std::int64_t milliseconds = 0;
+};
 
 // What sets one edition's dialogue apart from the other's.
 struct Edition {
@@ -50,12 +58,18 @@ struct DrillState {
     std::optional<int> level;
     // Where each finished set is logged; none: no log is kept.
     results_log::ResultsLog* log = nullptr;
+    // Told of each problem as soon as it is answered, so that a set left in the middle
+    // leaves its answered problems; none: nobody is told.
+    std::function<void(const DrillState&, const AnsweredProblem&)> problemAnswered;
     // The record's file was found replaced at a save: the child has been told, and nothing
     // more is written.
     bool recordLost = false;
 
     const DrillTexts& texts() const;
 };
+
+// Logs the run's answered problems and finished sets in log; none: no log is kept.
+void keepLog(DrillState& state, results_log::ResultsLog* log);
 
 using RecordOpening = player_record::OpenStatus;
 // Opens the record of the typed name (code page 437): creates it when the name names no

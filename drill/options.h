@@ -93,7 +93,7 @@ inline constexpr std::string_view OptionNotes =
 // Runs an edition's dialogue on the terminal with the results log of the folder, and says
 // once, after the terminal is handed back, what kept sets out of the log.
 inline int playWithLog(std::string_view program, const command_line::Invocation& invocation,
-                       void (*runDialogue)(console::Console&, results_log::ResultsLog&)) {
+                       void (*runDialogue)(console::Console&, results_log::ResultsLog*)) {
     if (reportSettingsAlone(invocation, std::cerr)) return command_line::ExitUsage;
     speech::SpeechOptions options{
         .quiet = invocation.has(command_line::QuietOption),
@@ -109,7 +109,7 @@ inline int playWithLog(std::string_view program, const command_line::Invocation&
     }
     results_log::ResultsLog log(program);
     const int exitCode = speech::runOnTerminal(
-        [&](console::Console& console) { runDialogue(console, log); }, options);
+        [&](console::Console& console) { runDialogue(console, &log); }, options);
     if (const std::string problem = log.problem(); !problem.empty()) {
         std::cerr << problem << '\n';
         // As after a run-time error: the window from the menu would close with the line.

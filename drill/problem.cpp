@@ -26,10 +26,15 @@ std::int16_t drawOperand(console::Console& console, std::int16_t levelMax) {
 
 char drawSign(console::Console& console) { return console.randomBelow(10) % 2 == 0 ? '+' : '-'; }
 
-std::string problemText(const Problem& problem) {
+std::string problemExpression(const Problem& problem) {
     std::string text{"+"_cp};
     text += std::to_string(problem.operand1) + problem.sign1 + std::to_string(problem.operand2);
     if (problem.operandCount == 3) text += problem.sign2 + std::to_string(problem.operand3);
+    return text;
+}
+
+std::string problemText(const Problem& problem) {
+    std::string text = problemExpression(problem);
     text += "=? "_cp;
     return text;
 }

@@ -35,6 +35,8 @@ Problem drawAcceptedProblem(console::Console& console, Attempt attempt);
 
 // The problem as the child sees it: "+", the operands with their signs, "=? ".
 std::string problemText(const Problem& problem);
+// The same without "=? ": "+3+4-2".
+std::string problemExpression(const Problem& problem);
 
 // Reads integers until one is a number, leaving the rest of the line for the next read; the
 // answer is its low 16 bits (65542 answers 6).

@@ -82,14 +82,9 @@ void run(console::Console& console, drill::DrillState& state) {
 
 }  // namespace
 
-void runLoggedFinnishDrill(console::Console& console, results_log::ResultsLog& log) {
+void runFinnishDrill(console::Console& console, results_log::ResultsLog* log) {
     drill::DrillState state(FinnishEdition);
-    state.log = &log;
-    run(console, state);
-}
-
-void runFinnishDrill(console::Console& console) {
-    drill::DrillState state(FinnishEdition);
+    drill::keepLog(state, log);
     run(console, state);
 }
 

@@ -12,9 +12,7 @@ namespace mathdrill_fi {
 
 // Runs the whole Finnish drill on console: the name, sets of five two-operand problems until
 // the child answers E, the closing line and the saved record, shared with mathdrill. Each
-// finished set goes into log.
-void runLoggedFinnishDrill(console::Console& console, results_log::ResultsLog& log);
-// The same, keeping no results log.
-void runFinnishDrill(console::Console& console);
+// answered problem and each finished set go into log, when there is one.
+void runFinnishDrill(console::Console& console, results_log::ResultsLog* log = nullptr);
 
 }  // namespace mathdrill_fi

@@ -22,6 +22,6 @@ constexpr command_line::Program MathdrillFi{
 
 int main(int argc, char** argv) {
     return command_line::run(MathdrillFi, argc, argv, [](const Invocation& invocation) {
-        return drill::playWithLog(MathdrillFi.name, invocation, mathdrill_fi::runLoggedFinnishDrill);
+        return drill::playWithLog(MathdrillFi.name, invocation, mathdrill_fi::runFinnishDrill);
     });
 }

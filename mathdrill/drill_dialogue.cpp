@@ -91,14 +91,9 @@ void run(console::Console& console, drill::DrillState& state) {
 
 }  // namespace
 
-void runLoggedDrill(console::Console& console, results_log::ResultsLog& log) {
+void runDrill(console::Console& console, results_log::ResultsLog* log) {
     drill::DrillState state(BilingualEdition);
-    state.log = &log;
-    run(console, state);
-}
-
-void runDrill(console::Console& console) {
-    drill::DrillState state(BilingualEdition);
+    drill::keepLog(state, log);
     run(console, state);
 }
 

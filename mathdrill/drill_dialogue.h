@@ -17,9 +17,7 @@ using Language = text::Language;
 
 // Runs the whole drill on console: name and language, the level, sets of five problems until
 // the child stops, the farewell and the saved record. Files are those of the current directory.
-// Each finished set goes into log.
-void runLoggedDrill(console::Console& console, results_log::ResultsLog& log);
-// The same, keeping no results log.
-void runDrill(console::Console& console);
+// Each answered problem and each finished set go into log, when there is one.
+void runDrill(console::Console& console, results_log::ResultsLog* log = nullptr);
 
 }  // namespace mathdrill

@@ -22,6 +22,6 @@ constexpr command_line::Program Mathdrill{
 
 int main(int argc, char** argv) {
     return command_line::run(Mathdrill, argc, argv, [](const Invocation& invocation) {
-        return drill::playWithLog(Mathdrill.name, invocation, mathdrill::runLoggedDrill);
+        return drill::playWithLog(Mathdrill.name, invocation, mathdrill::runDrill);
     });
 }

@@ -31,6 +31,7 @@ public:
     void stopTone() override;
     void sleepMs(int milliseconds) override { inner_.sleepMs(milliseconds); }
     std::uint64_t timeOfDayNanoseconds() override { return inner_.timeOfDayNanoseconds(); }
+    std::int64_t steadyNanoseconds() override { return inner_.steadyNanoseconds(); }
     void setSuspendSequence(SuspendSequence sequence) override {
         inner_.setSuspendSequence(std::move(sequence));
     }

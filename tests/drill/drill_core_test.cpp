@@ -75,4 +75,43 @@ TEST_F(DrillCoreTest, BalanceBoxAtColumnSixtyRowTwo) {
     EXPECT_EQ(screen.cursorY, 9);
 }
 
+// A set of one problem over and over, answered by a child who thinks for a while; the run
+// ends when the keys run out, in the middle of the set.
+TEST(AnsweredProblems, EachIsToldAsItIsAnsweredWithTheTimeTakenAndALeftSetKeepsThem) {
+    drill_test::ChildHost child;
+    child.think(2340).right().think(800).wrong().right();
+    std::vector<drill::AnsweredProblem> answered;
+    std::string report;
+    const int exitCode = console::runProgram(
+        child,
+        [&answered](console::Console& console) {
+            drill::DrillState state{Bilingual};
+            state.problemAnswered = [&answered](const drill::DrillState&,
+                                                const drill::AnsweredProblem& problem) {
+                answered.push_back(problem);
+            };
+            drill::runSets(console, state, [](console::Console& drawing) {
+                const drill::Problem problem{3, 4, 2, '+', '-', 5, 3};
+                drawing.writeText(drill::problemText(problem));
+                return problem;
+            });
+        },
+        report);
+    EXPECT_EQ(exitCode, console::ExitHangUp);
+    struct Expected {
+        std::int16_t answer;
+        bool right;
+        std::int64_t milliseconds;
+    };
+    const std::vector<Expected> expected = {{5, true, 2340}, {6, false, 800}, {5, true, 0}};
+    ASSERT_EQ(answered.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(answered[k].problem, "+3+4-2");
+        EXPECT_EQ(answered[k].answer, expected[k].answer);
+        EXPECT_EQ(answered[k].right, expected[k].right);
+        EXPECT_EQ(answered[k].milliseconds, expected[k].milliseconds);
+    }
+}
+
 }  // namespace

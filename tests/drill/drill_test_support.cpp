@@ -67,6 +67,11 @@ ChildHost& ChildHost::wrong(std::string after) {
     return *this;
 }
 
+ChildHost& ChildHost::think(int milliseconds) {
+    steps_.push_back({Step::Kind::Think, {}, milliseconds});
+    return *this;
+}
+
 ChildHost& ChildHost::rightSet(int rightCount) {
     for (int i = 0; i < 5; ++i) {
         if (i < rightCount) {
@@ -79,6 +84,10 @@ ChildHost& ChildHost::rightSet(int rightCount) {
 }
 
 console::InputEvent ChildHost::readTerminal(std::string& bytes, int timeoutMs) {
+    while (delivered_ == typed_ && !steps_.empty() && steps_.front().kind == Step::Kind::Think) {
+        sleepMs(steps_.front().milliseconds);
+        steps_.pop_front();
+    }
     if (delivered_ == typed_ && !steps_.empty()) {
         const Step step = steps_.front();
         steps_.pop_front();

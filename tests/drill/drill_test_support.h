@@ -44,13 +44,16 @@ public:
     ChildHost& wrong(std::string after = "\r");
     // Right answers for a whole set, one line each.
     ChildHost& rightSet(int rightCount);
+    // The next step is typed once milliseconds have passed on the virtual clock.
+    ChildHost& think(int milliseconds);
 
     console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
 
 private:
     struct Step {
-        enum class Kind { Keys, Right, Wrong } kind;
+        enum class Kind { Keys, Right, Wrong, Think } kind;
         std::string text;
+        int milliseconds = 0;
     };
     std::deque<Step> steps_;
     std::size_t typed_ = 0;

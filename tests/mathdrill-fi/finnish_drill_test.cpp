@@ -61,7 +61,8 @@ class FinnishDrillTest : public ::testing::Test {
 protected:
     int run(ChildHost& child) {
         std::string report;
-        const int exitCode = console::runProgram(child, mathdrill_fi::runFinnishDrill, report);
+        const int exitCode = console::runProgram(
+            child, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report);
         EXPECT_EQ(report, "");
         return exitCode;
     }
@@ -188,7 +189,10 @@ TEST_F(FinnishDrillTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
     host.keys("Anna\r");
     std::string report;
     std::string detail;
-    EXPECT_EQ(console::runProgram(host, mathdrill_fi::runFinnishDrill, report, &detail), 100);
+    EXPECT_EQ(
+        console::runProgram(
+            host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report, &detail),
+        100);
     EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
     EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
                           ": the file ends too soon");

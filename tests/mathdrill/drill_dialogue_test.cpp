@@ -41,7 +41,8 @@ class DrillDialogueTest : public ::testing::Test {
 protected:
     int run() {
         std::string report;
-        const int exitCode = console::runProgram(host, mathdrill::runDrill, report);
+        const int exitCode = console::runProgram(
+            host, [](console::Console& c) { mathdrill::runDrill(c); }, report);
         EXPECT_EQ(report, "");
         return exitCode;
     }
@@ -157,7 +158,9 @@ TEST_F(DrillDialogueTest, EveryFifthExcellentResultBringsTheBankReport) {
         if (*bank.languageKeys != '\0') child.keys(bank.languageKeys);
         child.keys("Anna\r").keys("3\r").rightSet(5).keys("n\r");
         std::string report;
-        EXPECT_EQ(console::runProgram(child, mathdrill::runDrill, report), 0);
+        EXPECT_EQ(console::runProgram(
+                      child, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+                  0);
         const std::string text = drill_test::coloredTranscript(child);
         EXPECT_NE(text.find(bank.expected), std::string::npos) << text;
         EXPECT_EQ(readFile("Anna"), recordBytes(bank.countBefore + 1, "Anna"));
@@ -188,7 +191,9 @@ TEST_F(DrillDialogueTest, TryAgainTakesOneCharacterAndLeavesTheRest) {
             child.keys("n\r");
         }
         std::string report;
-        EXPECT_EQ(console::runProgram(child, mathdrill::runDrill, report), 0);
+        EXPECT_EQ(console::runProgram(
+                      child, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+                  0);
         const std::string text = child.transcriptText();
         const int sets = countOf(text, " OIKEAA VASTAUSTA");
         EXPECT_EQ(sets, again.anotherSet ? 2 : 1);
@@ -225,7 +230,9 @@ TEST_F(DrillDialogueTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
     host.keys("Anna\r");
     std::string report;
     std::string detail;
-    EXPECT_EQ(console::runProgram(host, mathdrill::runDrill, report, &detail), 100);
+    EXPECT_EQ(console::runProgram(
+                  host, [](console::Console& c) { mathdrill::runDrill(c); }, report, &detail),
+              100);
     EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
     EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
                           ": the file ends too soon");
@@ -236,7 +243,9 @@ TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetKeepsTheExcellentSetBeforeIt) {
     host.keys("Anna\r").keys("1\r").rightSet(5).keys("k\r").right().right();
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     std::string report;
-    EXPECT_EQ(console::runProgram(host, mathdrill::runDrill, report), console::ExitBreak);
+    EXPECT_EQ(console::runProgram(
+                  host, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+              console::ExitBreak);
     EXPECT_EQ(readFile("Anna"), recordBytes(5, "Anna"));
 }
 

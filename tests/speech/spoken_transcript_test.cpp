@@ -265,7 +265,9 @@ TEST(SpokenTranscript, AWholeFinnishSetOfMathdrill) {
     host.keys("Anna\r").keys("1\r");
     host.right().wrong().right().right().right().keys("e\r");
     int hushes = 0;
-    EXPECT_EQ(spoken(host, mathdrill::runDrill, &hushes), FinnishDrill);
+    EXPECT_EQ(spoken(
+                  host, [](console::Console& c) { mathdrill::runDrill(c); }, &hushes),
+              FinnishDrill);
     EXPECT_GT(hushes, 0);
 }
 
@@ -275,7 +277,7 @@ TEST(SpokenTranscript, AWholeEnglishSetOfMathdrill) {
     drill_test::ChildHost host;
     host.keys("E\r").keys("Bob\r").keys("2\r");
     host.rightSet(5).keys("n\r");
-    EXPECT_EQ(spoken(host, mathdrill::runDrill), EnglishDrill);
+    EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill::runDrill(c); }), EnglishDrill);
 }
 
 // The box comes after the rating here, and says the new balance.
@@ -284,7 +286,8 @@ TEST(SpokenTranscript, AWholeSetOfMathdrillFi) {
     drill_test::ChildHost host;
     host.keys("Anna\r");
     host.rightSet(4).keys("e\r");
-    EXPECT_EQ(spoken(host, mathdrill_fi::runFinnishDrill), FinnishOnlyDrill);
+    EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }),
+              FinnishOnlyDrill);
 }
 
 // A duplicate, and two keys taken back with Backspace.

@@ -78,6 +78,9 @@ public:
     void stopTone() override;
     void sleepMs(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
+    std::int64_t steadyNanoseconds() override {
+        return static_cast<std::int64_t>(nowMs_) * 1'000'000;
+    }
 
     // ConsoleObserver
     void transcribe(const TranscriptEntry& entry) override;
