@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "class_report/class_report.h"
 #include "command_line/command_line.h"
 #include "console/console.h"
 #include "player_record/player_record.h"
@@ -17,20 +18,34 @@
 
 namespace drill {
 
-// --since and --csv change what --report prints.
+// These change what --report prints.
 inline constexpr command_line::Option SinceOption{
     .longName = "since",
     .valueName = "DATE",
     .needs = "a date (YYYY-MM-DD)",
     .help = "with --report: only sets from DATE (YYYY-MM-DD) on"};
+inline constexpr command_line::Option UntilOption{
+    .longName = "until",
+    .valueName = "DATE",
+    .needs = "a date (YYYY-MM-DD)",
+    .help = "with --report: only sets up to DATE (YYYY-MM-DD)"};
 inline constexpr command_line::Option CsvOption{
     .longName = "csv", .help = "with --report: the table as CSV, for a spreadsheet"};
+inline constexpr command_line::Option HtmlOption{.longName = "html",
+                                                 .help = "with --report: a web page with charts"};
+inline constexpr command_line::Option ChildOption{
+    .longName = "child",
+    .valueName = "NAME",
+    .needs = "a child's name",
+    .help = "with --report: one child's sets and missed problems"};
 inline constexpr std::string_view ReportName = "report";
+inline constexpr const command_line::Option* ReportSettings[] = {
+    &SinceOption, &UntilOption, &CsvOption, &HtmlOption, &ChildOption};
 
-// True, with the reason said on err, when --since or --csv is given without --report.
+// True, with the reason said on err, when a setting of --report is given without it.
 inline bool reportSettingsAlone(const command_line::Invocation& invocation, std::ostream& err) {
     if (invocation.tool != nullptr && invocation.tool->longName == ReportName) return false;
-    for (const command_line::Option* setting : {&SinceOption, &CsvOption}) {
+    for (const command_line::Option* setting : ReportSettings) {
         if (invocation.has(*setting)) {
             err << program_invocation_short_name << ": '--" << setting->longName
                 << "' goes with '--report'\n";
@@ -40,22 +55,33 @@ inline bool reportSettingsAlone(const command_line::Invocation& invocation, std:
     return false;
 }
 
-// The --report of one drill: the table of its sets in the results log, as --since and --csv
-// ask. withLevels: the drill has levels, and the table counts the sets at each.
-inline int printReport(std::string_view program, bool withLevels,
-                       const command_line::Invocation& invocation, std::ostream& out,
-                       std::ostream& err) {
-    const results_log::ReportOptions options{
-        .program = std::string(program),
-        .withLevels = withLevels,
-        .since = invocation.value(SinceOption).value_or(""),
-        .csv = invocation.has(CsvOption)};
-    if (invocation.has(SinceOption) && !results_log::isIsoDate(options.since)) {
-        err << program << ": '--since' needs a date as YYYY-MM-DD, not '" << options.since
-            << "'\n";
+// The --report of either drill: the sets of both in the logs, as the settings ask, in the
+// teacher's language.
+inline int printReport(std::string_view program, const command_line::Invocation& invocation,
+                       std::ostream& out, std::ostream& err) {
+    class_report::Options options{.since = invocation.value(SinceOption).value_or(""),
+                                  .until = invocation.value(UntilOption).value_or(""),
+                                  .form = invocation.has(HtmlOption)  ? class_report::Form::Html
+                                          : invocation.has(CsvOption) ? class_report::Form::Csv
+                                                                      : class_report::Form::Table,
+                                  .child = invocation.value(ChildOption),
+                                  .language = class_report::teacherLanguage(),
+                                  .collation = class_report::collationLocale()};
+    for (const auto* date : {&SinceOption, &UntilOption}) {
+        const std::string value = invocation.value(*date).value_or("");
+        if (invocation.has(*date) && !results_log::isIsoDate(value)) {
+            err << program << ": '--" << date->longName << "' needs a date as YYYY-MM-DD, not '"
+                << value << "'\n";
+            return command_line::ExitUsage;
+        }
+    }
+    const int forms = (invocation.has(CsvOption) ? 1 : 0) + (invocation.has(HtmlOption) ? 1 : 0) +
+                      (invocation.has(ChildOption) ? 1 : 0);
+    if (forms > 1) {
+        err << program << ": '--csv', '--html' and '--child' go one at a time\n";
         return command_line::ExitUsage;
     }
-    return results_log::printReport(options, out, err);
+    return class_report::printReport(options, program, out, err);
 }
 
 // The options of a drill whose --report is Report.
@@ -72,17 +98,20 @@ inline constexpr command_line::Option Options[] = {
     {.longName = "list",
      .help = "print each child's name, excellent results and bank",
      .kind = command_line::OptionKind::Tool,
-     .tool = [](const command_line::Invocation& invocation, std::ostream& out,
-                std::ostream& err) {
-         if (reportSettingsAlone(invocation, err)) return command_line::ExitUsage;
-         return player_record::listPlayerRecords(out, err);
-     }},
+     .tool =
+         [](const command_line::Invocation& invocation, std::ostream& out, std::ostream& err) {
+             if (reportSettingsAlone(invocation, err)) return command_line::ExitUsage;
+             return player_record::listPlayerRecords(out, err);
+         }},
     {.longName = ReportName,
-     .help = "print each child's sets from 'tulokset.csv'",
+     .help = "print what each child did in both drills",
      .kind = command_line::OptionKind::Tool,
      .tool = Report},
     SinceOption,
+    UntilOption,
     CsvOption,
+    HtmlOption,
+    ChildOption,
     command_line::HelpOption,
     command_line::VersionOption,
 };

@@ -8,7 +8,7 @@ namespace {
 using command_line::Invocation;
 
 int report(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-    return drill::printReport("mathdrill-fi", /*withLevels=*/false, invocation, out, err);
+    return drill::printReport("mathdrill-fi", invocation, out, err);
 }
 
 constexpr command_line::Program MathdrillFi{

@@ -8,7 +8,7 @@ namespace {
 using command_line::Invocation;
 
 int report(const Invocation& invocation, std::ostream& out, std::ostream& err) {
-    return drill::printReport("mathdrill", /*withLevels=*/true, invocation, out, err);
+    return drill::printReport("mathdrill", invocation, out, err);
 }
 
 constexpr command_line::Program Mathdrill{

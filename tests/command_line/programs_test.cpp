@@ -48,9 +48,12 @@ std::string drillHelp(std::string_view name, std::string_view summary, std::stri
            "      --speak-rate N       with --speak: N words a minute (80 to 450)\n"
            "      --plain              plain lines in reading order, for screen readers\n"
            "      --list               print each child's name, excellent results and bank\n"
-           "      --report             print each child's sets from 'tulokset.csv'\n"
+           "      --report             print what each child did in both drills\n"
            "      --since DATE         with --report: only sets from DATE (YYYY-MM-DD) on\n"
+           "      --until DATE         with --report: only sets up to DATE (YYYY-MM-DD)\n"
            "      --csv                with --report: the table as CSV, for a spreadsheet\n"
+           "      --html               with --report: a web page with charts\n"
+           "      --child NAME         with --report: one child's sets and missed problems\n"
            "  -h, --help               print this help and exit\n"
            "      --version            print the version and exit\n"
            "\n"
@@ -70,11 +73,13 @@ std::string drillHelp(std::string_view name, std::string_view summary, std::stri
 constexpr std::string_view MathdrillUsage =
     "usage: mathdrill [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
     "                 [--speak-with ENGINE] [--speak-rate N] [--plain] [--since DATE]\n"
-    "                 [--csv] [--list | --report]";
+    "                 [--until DATE] [--csv] [--html] [--child NAME]\n"
+    "                 [--list | --report]";
 constexpr std::string_view FinnishDrillUsage =
     "usage: mathdrill-fi [-hqs] [-C DIR] [--user-folder] [--pause-on-error]\n"
     "                    [--speak-with ENGINE] [--speak-rate N] [--plain]\n"
-    "                    [--since DATE] [--csv] [--list | --report]";
+    "                    [--since DATE] [--until DATE] [--csv] [--html]\n"
+    "                    [--child NAME] [--list | --report]";
 
 const ProgramTexts Programs[] = {
     {"mathdrill", std::string(MathdrillUsage),

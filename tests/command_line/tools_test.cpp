@@ -313,7 +313,7 @@ TEST(ToolOutput, AListThatCannotBeWrittenOutSaysWhy) {
     }
 }
 
-TEST(Report, EachDrillPrintsItsOwnSetsFromTheLogWithoutATerminal) {
+TEST(Report, EitherDrillPrintsTheSetsOfBothFromTheLogWithoutATerminal) {
     ScratchFolder folder;
     writeBytes(folder / "tulokset.csv",
                "time,program,name,level,right\r\n"
@@ -325,18 +325,24 @@ TEST(Report, EachDrillPrintsItsOwnSetsFromTheLogWithoutATerminal) {
     const auto drill = runTool("mathdrill", {"-C", folder.path(), "--report"});
     EXPECT_EQ(drill.exitCode, 0) << drill.standardError;
     EXPECT_EQ(drill.standardOutput,
-              "name        sets  right  excellent  level 1  level 2  level 3  level 4  last played\n"
-              "Anna           2   7/10          1        1        0        1        0  2026-12-24\n"
-              "Bertta, B.     1    4/5          1        0        0        0        1  2026-12-24\n");
+              "name        sets  finished  right  excellent  level 1  level 2  level 3  level 4  "
+              "mathdrill-fi   first day    last day\n"
+              "Anna           3         3  10/15          1        1        0        1        0  "
+              "           1  2026-12-20  2026-12-24\n"
+              "Bertta, B.     1         1    4/5          1        0        0        0        1  "
+              "           0  2026-12-24  2026-12-24\n"
+              "total          4         4  14/20          2        1        0        1        1  "
+              "           1  2026-12-20  2026-12-24\n");
     EXPECT_EQ(drill.standardError,
               "mathdrill: 1 line of 'tulokset.csv' could not be read and was skipped: line 6\n");
 
-    const auto finnish =
-        runTool("mathdrill-fi", {"--report", "--csv", "-C", folder.path(), "--since=2026-12-21"});
+    const auto finnish = runTool("mathdrill-fi", {"--report", "--csv", "-C", folder.path(),
+                                                  "--since=2026-12-21", "--until", "2026-12-23"});
     EXPECT_EQ(finnish.exitCode, 0) << finnish.standardError;
     EXPECT_EQ(finnish.standardOutput,
-              "name,sets,right,asked,excellent,last played\r\n"
-              "Anna,1,3,5,0,2026-12-21\r\n");
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "Anna,1,1,3,5,0,0,0,0,0,1,2026-12-21,2026-12-21\r\n");
 
     struct Refused {
         std::vector<std::string> arguments;
@@ -344,9 +350,15 @@ TEST(Report, EachDrillPrintsItsOwnSetsFromTheLogWithoutATerminal) {
     };
     for (const Refused& refused :
          {Refused{{"--csv"}, "mathdrill: '--csv' goes with '--report'\n"},
-          Refused{{"--list", "--since", "2026-12-01"}, "mathdrill: '--since' goes with '--report'\n"},
+          Refused{{"--list", "--since", "2026-12-01"},
+                  "mathdrill: '--since' goes with '--report'\n"},
+          Refused{{"--list", "--child", "Anna"}, "mathdrill: '--child' goes with '--report'\n"},
           Refused{{"--report", "--since", "24.12.2026"},
-                  "mathdrill: '--since' needs a date as YYYY-MM-DD, not '24.12.2026'\n"}}) {
+                  "mathdrill: '--since' needs a date as YYYY-MM-DD, not '24.12.2026'\n"},
+          Refused{{"--report", "--until", "2026-02-30"},
+                  "mathdrill: '--until' needs a date as YYYY-MM-DD, not '2026-02-30'\n"},
+          Refused{{"--report", "--html", "--csv"},
+                  "mathdrill: '--csv', '--html' and '--child' go one at a time\n"}}) {
         std::vector<std::string> arguments = {"-C", folder.path()};
         arguments.insert(arguments.end(), refused.arguments.begin(), refused.arguments.end());
         const auto run = runTool("mathdrill", arguments);

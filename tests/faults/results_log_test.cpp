@@ -255,12 +255,23 @@ TEST(ResultsLog, AFormulaNameStaysTextInTheLog) {
     const std::string day = directory.read("tulokset.csv").substr(FirstLine.size(), 10);
     const auto table = harness::runWithoutTerminal(programPath("mathdrill-fi"),
                                                    {"-C", directory.path(), "--report"});
-    EXPECT_EQ(table.standardOutput, "name  sets  right  excellent  last played\n"
-                                    "=1+1     1    5/5          1  " + day + "\n");
+    EXPECT_EQ(table.standardOutput,
+              "name   sets  finished  right  excellent  level 1  level 2  level 3  level 4  "
+              "mathdrill-fi   first day    last day\n"
+              "=1+1      1         1    5/5          1        0        0        0        0  "
+              "           1  " +
+                  day + "  " + day +
+                  "\n"
+                  "total     1         1    5/5          1        0        0        0        0  "
+                  "           1  " +
+                  day + "  " + day + "\n");
     const auto csv = harness::runWithoutTerminal(programPath("mathdrill-fi"),
                                                  {"-C", directory.path(), "--report", "--csv"});
-    EXPECT_EQ(csv.standardOutput, "name,sets,right,asked,excellent,last played\r\n"
-                                  "'=1+1,1,5,5,1," + day + "\r\n");
+    EXPECT_EQ(csv.standardOutput,
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "'=1+1,1,1,5,5,1,0,0,0,0,1," +
+                  day + "," + day + "\r\n");
 }
 
 TEST(ResultsLog, AForeignLogIsLeftAloneAndSaidOnceAtTheEnd) {
