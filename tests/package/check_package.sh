@@ -69,7 +69,8 @@ expected=$(
     for d in / /usr/ /usr/games/ /usr/share/ /usr/share/applications/ /usr/share/doc/ \
              "${doc#.}/" /usr/share/icons/ "${hicolor#.}/" "${hicolor#.}/scalable/" \
              "${hicolor#.}/scalable/apps/" /usr/share/man/ /usr/share/man/man6/ \
-             /usr/share/metainfo/ /usr/share/games/ "${words#.}/"; do
+             /usr/share/metainfo/ /usr/share/games/ "${words#.}/" /usr/share/lintian/ \
+             /usr/share/lintian/overrides/; do
       echo "drwxr-xr-x root/root .$d"
     done
     for size in "${icon_sizes[@]}"; do
@@ -82,6 +83,7 @@ expected=$(
     for list in "${word_lists[@]}"; do
       echo "-rw-r--r-- root/root $words/$list"
     done
+    echo "-rw-r--r-- root/root ./usr/share/lintian/overrides/$package"
     for program in "${programs[@]}"; do
       echo "-rwxr-xr-x root/root ./usr/games/$program"
       echo "-rw-r--r-- root/root ./usr/share/applications/$program.desktop"
