@@ -143,6 +143,13 @@ void Console::writeLine(double value) {
     state_->output.lineEnd();
 }
 
+void Console::writeLine(const text::LineIn& line) {
+    const Language language = this->language();
+    setLanguage(line.language);
+    writeLine(line.text);
+    setLanguage(language);
+}
+
 void Console::clearScreen() {
     state_->check();
     state_->output.clear();

@@ -85,6 +85,8 @@ public:
     void writeLine(char character);
     void writeLine(int number);
     void writeLine(double value);
+    // A line in a language of its own: the same on the screen, said in its own voice.
+    void writeLine(const text::LineIn& line);
 
     // Every cell blank in the current colour; cursor to column 1, row 1.
     void clearScreen();

@@ -79,7 +79,7 @@ void run(console::Console& console, drill::DrillState& state) {
     console.clearScreen();
     console.writeLine();
     console.setCursorShape(5, 7);
-    console.writeLine("if you are english, then type E+Enter"_cp);
+    console.writeLine(text::LineIn{Language::English, "if you are english, then type E+Enter"_cp});
     chooseName(console, state);
     const LevelLimits& level = chooseLevel(console, state);
     state.level = level.level;

@@ -113,10 +113,51 @@ std::size_t writtenUnitLength(const SpokenWords& words, std::string_view text, s
     return 0;
 }
 
+// The character nearest to `at`, before it (step -1) or after it (step 1), past quotes:
+// '\0' at either end.
+char neighbour(std::string_view text, std::size_t at, int step) {
+    for (std::size_t i = at;;) {
+        if (step < 0 && i == 0) return '\0';
+        i = step < 0 ? i - 1 : i + 1;
+        if (i >= text.size()) return '\0';
+        if (text[i] != '"') return text[i];
+    }
+}
+
+// What a sign between two words or numbers is said as; empty where it stays as written.
+std::string_view signBetween(const SpokenWords& words, std::string_view text, std::size_t at) {
+    const char before = neighbour(text, at, -1);
+    const char after = neighbour(text, at, 1);
+    const bool letters = isLetter(words, before) && isLetter(words, after);
+    const bool numbers = isDigit(before) && isDigit(after);
+    switch (text[at]) {
+        case '=':
+            return letters || numbers || (isDigit(before) && isLetter(words, after)) ||
+                           (isLetter(words, before) && isDigit(after))
+                       ? words.is
+                       : std::string_view();
+        case '/':
+            return letters ? words.either : numbers ? words.over : std::string_view();
+        case '+':
+            return letters ? words.then : numbers ? words.plus : std::string_view();
+        default:
+            return {};
+    }
+}
+
+// Whether a pause belongs after what has been said so far: it ends in a word or a quote.
+bool endsInWord(const std::string& spoken) {
+    if (spoken.empty()) return false;
+    const auto last = static_cast<unsigned char>(spoken.back());
+    return last == '"' || last >= 0x80 || std::isalnum(last) != 0;
+}
+
 }  // namespace
 
 std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
-    const std::string_view text = trimmed(cp437Line);
+    std::string_view text = trimmed(cp437Line);
+    // The break key's "^C" says nothing.
+    if (text.ends_with("^C")) text = trimmed(text.substr(0, text.size() - 2));
     if (auto problem = spokenProblem(words, text)) return *problem;
     // The hidden word starts its line; a prompt may follow it on the same line.
     std::size_t maskEnd = 0;
@@ -140,8 +181,42 @@ std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
             continue;
         }
         if (isDigit(c)) {
+            // Digit groups joined by hyphens (a telephone number), or digits after a leading
+            // zero, are said one digit at a time.
             std::size_t end = at;
+            bool grouped = false;
+            while (end < text.size() &&
+                   (isDigit(text[end]) || (text[end] == '-' && end + 1 < text.size() &&
+                                           isDigit(text[end + 1]) && isDigit(text[end - 1])))) {
+                grouped = grouped || text[end] == '-';
+                ++end;
+            }
+            if (grouped || (c == '0' && end > at + 1 && isDigit(text[at + 1]))) {
+                for (std::size_t i = at; i < end; ++i) {
+                    if (text[i] == '-') {
+                        spoken += ',';
+                        continue;
+                    }
+                    if (i > at) spoken += ' ';
+                    spoken += words.units[static_cast<std::size_t>(text[i] - '0')];
+                }
+                sayable = true;
+                at = end;
+                continue;
+            }
+            end = at;
             if (const std::optional<std::int64_t> whole = digitsAt(text, end)) {
+                // A range: "1...5", "1..60".
+                if (text.substr(end).starts_with("..")) {
+                    std::size_t next = end + 2;
+                    if (next < text.size() && text[next] == '.') ++next;
+                    if (const std::optional<std::int64_t> last = digitsAt(text, next)) {
+                        spoken += rangeWords(words, *whole, *last);
+                        sayable = true;
+                        at = next;
+                        continue;
+                    }
+                }
                 // An amount: "1.40", two decimals.
                 if (end + 2 < text.size() && text[end] == '.' && isDigit(text[end + 1]) &&
                     isDigit(text[end + 2]) && (end + 3 == text.size() || !isDigit(text[end + 3]))) {
@@ -163,6 +238,17 @@ std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
                 continue;
             }
         }
+        if (const std::string_view sign = signBetween(words, text, at); !sign.empty()) {
+            spoken.append(" ").append(sign).append(" ");
+            ++at;
+            continue;
+        }
+        // Items set apart by a wider gap ("1"=1...5  "2"=1...10) are said with a pause.
+        if (c == ' ' && at + 1 < text.size() && text[at + 1] == ' ' && endsInWord(spoken)) {
+            while (at < text.size() && text[at] == ' ') ++at;
+            spoken += ", ";
+            continue;
+        }
         if (isDigit(c) || isLetter(words, c)) sayable = true;
         text::cp437::appendUtf8(spoken, c);
         ++at;
@@ -177,7 +263,11 @@ void Narrator::transcribe(const console::TranscriptEntry& entry) {
         endText(false);
         switch (entry.kind) {
             case Kind::Character: {
-                const std::string_view name = characterName(words, entry.byte);
+                // The break key's echo, "^C", says nothing.
+                const bool breakEcho = controlEcho_ && entry.byte == 'C';
+                controlEcho_ = entry.byte == '^';
+                if (breakEcho || controlEcho_) break;
+                const std::string_view name = keyName(words, entry.byte);
                 if (!name.empty()) {
                     say(name);
                 } else {
@@ -186,10 +276,10 @@ void Narrator::transcribe(const console::TranscriptEntry& entry) {
                 break;
             }
             case Kind::Erase: {
-                std::string_view name = characterName(words, entry.byte);
-                std::string erased =
-                    name.empty() ? text::cp437::toUtf8(std::string_view(&entry.byte, 1))
-                                 : std::string(name);
+                std::string_view name = keyName(words, entry.byte);
+                std::string erased = name.empty()
+                                         ? text::cp437::toUtf8(std::string_view(&entry.byte, 1))
+                                         : std::string(name);
                 say(erased + ' ' + std::string(words.erased));
                 break;
             }

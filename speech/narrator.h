@@ -46,6 +46,7 @@ private:
     std::pair<int, int> start_{0, 0};
     std::pair<int, int> next_{0, 0};  // where the next character of this text goes
     std::map<std::pair<int, int>, std::string> placed_;
+    bool controlEcho_ = false;  // the last key typed was echoed as "^"
 };
 
 }  // namespace speech

@@ -29,6 +29,27 @@ constexpr SpokenWords Finnish{
     .plus = "plus",
     .minus = "miinus",
     .equals = "on",
+    .unitsFrom = {"nollasta", "yhdestä", "kahdesta", "kolmesta", "neljästä", "viidestä", "kuudesta",
+                  "seitsemästä", "kahdeksasta", "yhdeksästä", "kymmenestä"},
+    .unitsTo = {"nollaan", "yhteen", "kahteen", "kolmeen", "neljään", "viiteen", "kuuteen",
+                "seitsemään", "kahdeksaan", "yhdeksään", "kymmeneen"},
+    .teens = "toista",
+    .tensFrom = "kymmenestä",
+    .tensTo = "kymmeneen",
+    .hundredFrom = "sadasta",
+    .hundredTo = "sataan",
+    .to = "-",
+    .is = "on",
+    .either = "tai",
+    .over = "kautta",
+    .then = "ja",
+    .signs = {"miinus",        "plus",          "piste",
+              "pilkku",        "kysymysmerkki", "huutomerkki",
+              "tähti",         "kauttaviiva",   "yhtäsuuruusmerkki",
+              "lainausmerkki", "heittomerkki",  "kaksoispiste",
+              "puolipiste",    "sulku auki",    "sulku kiinni",
+              "risuaita",      "dollari",       "prosentti",
+              "et-merkki",     "ät-merkki",     "alaviiva"},
     .letters = {"aa", "bee", "see", "dee", "ee", "äf", "gee", "hoo", "ii", "jii", "koo", "äl",
                 "äm", "än", "oo", "pee", "kuu", "är", "äs", "tee", "uu", "vee", "kaksoisvee",
                 "äks", "yy", "tseta", "ruotsalainen oo", "ää", "öö"},
@@ -64,6 +85,25 @@ constexpr SpokenWords English{
     .plus = "plus",
     .minus = "minus",
     .equals = "equals",
+    .unitsFrom = {},
+    .unitsTo = {},
+    .teens = "",
+    .tensFrom = "",
+    .tensTo = "",
+    .hundredFrom = "",
+    .hundredTo = "",
+    .to = "to",
+    .is = "is",
+    .either = "or",
+    .over = "over",
+    .then = "and",
+    .signs = {"minus",     "plus",          "dot",
+              "comma",     "question mark", "exclamation mark",
+              "star",      "slash",         "equals",
+              "quote",     "apostrophe",    "colon",
+              "semicolon", "open bracket",  "close bracket",
+              "hash",      "dollar",        "percent",
+              "and sign",  "at sign",       "underscore"},
     .letters = {"ay", "bee", "see", "dee", "ee", "ef", "jee", "aitch", "eye", "jay", "kay",
                 "el", "em", "en", "oh", "pee", "cue", "ar", "ess", "tee", "you", "vee",
                 "double you", "ex", "why", "zed", "a ring", "a umlaut", "o umlaut"},
@@ -72,10 +112,11 @@ constexpr SpokenWords English{
     .letterOne = "letter",
     .lettersMany = "letters",
     .erased = "deleted",
-    .markOne = "mark",
-    .marksMany = "marks",
-    .penniOne = "penny",
-    .penniMany = "pennies",
+    // The currency's own names, as a Finnish teacher says them in English.
+    .markOne = "markka",
+    .marksMany = "markkaa",
+    .penniOne = "penni",
+    .penniMany = "penniä",
     .moneyJoin = " and ",
     .moneyUnitsWritten = {"markkaa", "mk"},
 };
@@ -104,6 +145,29 @@ std::string smallNumberWords(const SpokenWords& words, int number) {
     if (number % 10 != 0) {
         text += words.tensJoin;
         text += words.units[static_cast<std::size_t>(number % 10)];
+    }
+    return text;
+}
+
+// Below a thousand, in the elative (fromCase) or the illative: every part takes the case.
+std::string inflectedWords(const SpokenWords& words, int number, bool fromCase) {
+    const auto& units = fromCase ? words.unitsFrom : words.unitsTo;
+    std::string text;
+    if (number >= 100) {
+        if (number / 100 > 1) text += units[static_cast<std::size_t>(number / 100)];
+        text += fromCase ? words.hundredFrom : words.hundredTo;
+        number %= 100;
+        if (number == 0) return text;
+    }
+    if (number <= 10) {
+        text += units[static_cast<std::size_t>(number)];
+    } else if (number < 20) {
+        text += units[static_cast<std::size_t>(number - 10)];
+        text += words.teens;
+    } else {
+        text += units[static_cast<std::size_t>(number / 10)];
+        text += fromCase ? words.tensFrom : words.tensTo;
+        if (number % 10 != 0) text += units[static_cast<std::size_t>(number % 10)];
     }
     return text;
 }
@@ -149,6 +213,25 @@ std::string_view characterName(const SpokenWords& words, char cp437) {
         if (Extra[i].find(cp437) != std::string_view::npos) return words.letters[26 + i];
     }
     return {};
+}
+
+std::string_view keyName(const SpokenWords& words, char cp437) {
+    if (const std::string_view name = characterName(words, cp437); !name.empty()) return name;
+    const std::size_t sign = SignCharacters.find(cp437);
+    return sign == std::string_view::npos ? std::string_view() : words.signs[sign];
+}
+
+std::string rangeWords(const SpokenWords& words, std::int64_t from, std::int64_t to) {
+    const auto inflects = [&](std::int64_t number) {
+        return !words.unitsFrom[0].empty() && number >= 0 && number < 1000;
+    };
+    if (inflects(from) && inflects(to)) {
+        return inflectedWords(words, static_cast<int>(from), true) + ' ' +
+               inflectedWords(words, static_cast<int>(to), false);
+    }
+    std::string text = numberWords(words, from);
+    text.append(" ").append(words.to).append(" ").append(numberWords(words, to));
+    return text;
 }
 
 std::string moneyWords(const SpokenWords& words, std::int64_t marks, int pennies) {

@@ -32,6 +32,25 @@ struct SpokenWords {
     std::string_view minus;
     std::string_view equals;  // ends the spoken problem, before its "?"
 
+    // Numbers as the ends of a range ("1...5"). Finnish puts each part in a case: 0 … 10 in
+    // the elative ("yhdestä") and the illative ("viiteen"), then the tens and hundreds;
+    // a table without them (English) joins the two with `to`.
+    std::array<std::string_view, 11> unitsFrom;
+    std::array<std::string_view, 11> unitsTo;
+    std::string_view teens;  // after 1 … 9 in either case: "toista"
+    std::string_view tensFrom;
+    std::string_view tensTo;
+    std::string_view hundredFrom;
+    std::string_view hundredTo;
+    std::string_view to;
+    // The dialogue's signs between two words or numbers.
+    std::string_view is;      // "=": a key and what it stands for ("1"=1...5)
+    std::string_view either;  // "/" between two letters: "K/E"
+    std::string_view over;    // "/" between two numbers
+    std::string_view then;    // "+" between two keys: "E+Enter"
+    // The names of typed signs, one for each of SignCharacters, in its order.
+    std::array<std::string_view, 21> signs;
+
     // A..Z, then Å, Ä, Ö.
     std::array<std::string_view, 29> letters;
     std::string_view space;
@@ -54,9 +73,18 @@ const SpokenWords& spokenWords(Language language);
 // The number in words: 0 … 999 999 and their negatives; larger ones as digits.
 std::string numberWords(const SpokenWords& words, std::int64_t number);
 
+// The signs whose names SpokenWords::signs holds.
+inline constexpr std::string_view SignCharacters = "-+.,?!*/=\"':;()#$%&@_";
+
 // The spoken name of a code page 437 character, in either case: a letter's name, a digit's
 // number, "space"; empty for any other.
 std::string_view characterName(const SpokenWords& words, char cp437);
+// The name of a typed key: characterName, or a sign's name ("miinus", "piste"); empty for
+// any other.
+std::string_view keyName(const SpokenWords& words, char cp437);
+
+// The range from one number to another: "yhdestä viiteen", "one to five".
+std::string rangeWords(const SpokenWords& words, std::int64_t from, std::int64_t to);
 
 // An amount of markkaa and pennies: "yksi markka ja neljäkymmentä penniä".
 std::string moneyWords(const SpokenWords& words, std::int64_t marks, int pennies);

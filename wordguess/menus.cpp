@@ -101,6 +101,9 @@ void runWordGuess(console::Console& console) {
         console.clearScreen();
         console.writeLine();
         writeLines(console, texts(session.language).mainMenuLines);
+        if (!texts(session.language).englishOffer.text.empty()) {
+            console.writeLine(texts(session.language).englishOffer);
+        }
         switch (readMenuKey(console)) {
             case 'L':
                 addWords(console, session.language, session.vocabulary);

@@ -20,8 +20,6 @@ constexpr std::array FinnishMainMenu = {
     "\"P\"-pelata nykyisellä sanavarastolla?"_cp,
     "\"Q\"-lopettaa?"_cp,
     ""_cp,
-    // The offer of English is itself in English.
-    "\"E\"-do you rather play in english ?"_cp,
 };
 constexpr std::array EnglishMainMenu = {
     "Do You want to ?"_cp,
@@ -70,6 +68,8 @@ constexpr std::array EnglishPlayMenu = {
 
 constexpr Texts Finnish = {
     .mainMenuLines = FinnishMainMenu,
+    // The offer of English is itself in English.
+    .englishOffer = {Language::English, "\"E\"-do you rather play in english ?"_cp},
     .farewellLines = FinnishFarewell,
     .wordEntryPromptLines = FinnishWordEntryPrompt,
     .alreadyHere = "sehän ON jo täällä !!!"_cp,
@@ -92,6 +92,7 @@ constexpr Texts Finnish = {
 
 constexpr Texts English = {
     .mainMenuLines = EnglishMainMenu,
+    .englishOffer = {Language::English, {}},
     .farewellLines = EnglishFarewell,
     .wordEntryPromptLines = EnglishWordEntryPrompt,
     .alreadyHere = "it is already here !"_cp,

@@ -16,6 +16,7 @@ using Language = text::Language;
 struct Texts {
     // Main menu and farewell.
     std::span<const std::string_view> mainMenuLines;
+    text::LineIn englishOffer;  // after the main menu; empty once in English
     std::span<const std::string_view> farewellLines;
 
     // Word entry.

@@ -10,6 +10,7 @@
 #include "speech/synthesizer.h"
 #include "tests/drill/drill_test_support.h"
 #include "wordguess/game.h"
+#include "wordguess/menus.h"
 #include "wordguess/word_entry.h"
 
 namespace {
@@ -38,14 +39,14 @@ std::function<void(console::Console&)> inLanguage(
 }
 
 const std::string FinnishDrill =
-        "fi: if you are english, then type E+Enter\n"
+        "en: if you are english, then type E and Enter\n"
         "fi: anna NIMESI\n"
         "fi: aa\n"
         "fi: än\n"
         "fi: än\n"
         "fi: aa\n"
         "fi: SAAT NYT viisi LASKUTEHTÄVÄÄ ,\n"
-        "fi: vaikeusaste: \"yksi\"=yksi...viisi  \"kaksi\"=yksi...kymmenen   \"kolme\"=yksi...kolmekymmentä   \"neljä\"=yksi..kuusikymmentä\n"
+        "fi: vaikeusaste: \"yksi\" on yhdestä viiteen, \"kaksi\" on yhdestä kymmeneen, \"kolme\" on yhdestä kolmeenkymmeneen, \"neljä\" on yhdestä kuuteenkymmeneen\n"
         "fi: ja paina \"enter\"\n"
         "fi: yksi\n"
         "fi: kolme plus viisi plus kaksi on?\n"
@@ -67,14 +68,14 @@ const std::string FinnishDrill =
         "fi: OIKEIN !!\n"
         "fi: , SAIT VIIDESTÄ TEHTÄVÄSTÄ neljä OIKEAA VASTAUSTA\n"
         "fi: OLET MESTARI...erinomaisia tuloksia on jo yksi kappaletta!\n"
-        "fi: yritätkö uudestaan? K/E ?\n"
+        "fi: yritätkö uudestaan? K tai E ?\n"
         "fi: ee\n"
         "fi: HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n"
         "fi: Joko olet tutustunut TALKOORA-SUKUPUUOHJELMAAN sekä KASSIOLAAN ?\n"
         "fi: imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n";
 
 const std::string EnglishDrill =
-        "fi: if you are english, then type E+Enter\n"
+        "en: if you are english, then type E and Enter\n"
         "fi: anna NIMESI\n"
         "fi: ee\n"
         "en: type your name\n"
@@ -82,14 +83,14 @@ const std::string EnglishDrill =
         "en: oh\n"
         "en: bee\n"
         "en: Now You have to solve five problems\n"
-        "en: choose level: \"one\"=one...five  \"two\"=one...ten   \"three\"=one...thirty   \"four\"=one..sixty\n"
+        "en: choose level: \"one\" is one to five, \"two\" is one to ten, \"three\" is one to thirty, \"four\" is one to sixty\n"
         "en: and press Enter\n"
         "en: two\n"
         "en: four plus nine plus two equals?\n"
         "en: one\n"
         "en: five\n"
         "en: CORRECT !\n"
-        "en: zero marks !\n"
+        "en: zero markkaa !\n"
         "en: three plus six minus four equals?\n"
         "en: five\n"
         "en: CORRECT !\n"
@@ -107,7 +108,7 @@ const std::string EnglishDrill =
         "en: CORRECT !\n"
         "en: , You got five right answers in these five problems\n"
         "en: VERY GOOD... You have already one EXCELLENT results !\n"
-        "en: Try again ? Y/N\n"
+        "en: Try again ? Y or N\n"
         "en: en\n"
         "en: Bye Bye !\n"
         "en: Do You need a family tree or an account book program ??\n"
@@ -141,7 +142,7 @@ const std::string FinnishOnlyDrill =
         "fi: , SAIT VIIDESTÄ TEHTÄVÄSTÄ neljä OIKEAA VASTAUSTA\n"
         "fi: OLET MESTARI...erinomaisia tuloksia on jo yksi kappaletta!\n"
         "fi: kaksikymmentä penniä !\n"
-        "fi: VIELÄKÖ JATKAT? K/E ?\n"
+        "fi: VIELÄKÖ JATKAT? K tai E ?\n"
         "fi: ee\n"
         "fi: HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n";
 
@@ -316,6 +317,23 @@ TEST(SpokenTranscript, AWonGameInBothLanguages) {
                                           })),
                   expected);
     }
+}
+
+// The Finnish main menu's offer of English is said in the English voice.
+TEST(SpokenTranscript, TheOfferOfEnglishInItsOwnVoice) {
+    drill_test::ScratchDirectory directory;
+    console::MemoryHost host("q\r");
+    EXPECT_EQ(spoken(host, wordguess::runWordGuess),
+              "fi: HALUATKO:\n"
+              "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+              "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+              "fi: \"Q\"-lopettaa?\n"
+              "en: \"E\"-do you rather play in english ?\n"
+              "fi: kuu\n"
+              "fi: Joko olet tutustunut TALKOORA-SUKUPUUOHJELMAAN sekä KASSIOLAAN ?\n"
+              "fi: ota yhteys:  viisi viisi viisi, nolla yksi neljä kaksi ...tai vokko@example.com\n"
+              "fi: tai imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n"
+              "fi: uusin versio: vokko361.zip\n");
 }
 
 }  // namespace
