@@ -430,5 +430,42 @@ TEST_F(Report, AMissingOrForeignLogIsSaid) {
     EXPECT_EQ(err.str(), notALog);
 }
 
+// Logs that a spreadsheet opened and saved again: each child's sets are read, and the next
+// set goes on in the log's own separator.
+TEST_F(Report, LogsSavedAgainByLibreOfficeAndGnumericGoOnWorking) {
+    struct Case {
+        std::string file;
+        char separator;
+        // The child "'-2" as the CSV report gives it: Gnumeric takes a leading apostrophe off
+        // when it reads a file, so that the child becomes "-2" there.
+        std::string apostropheChild;
+    };
+    for (const Case& saved : {Case{"libreoffice.csv", ';', "''-2"}, Case{"gnumeric.csv", ',', "'-2"},
+                              Case{"gnumeric-semicolon.csv", ';', "'-2"}}) {
+        SCOPED_TRACE(saved.file);
+        const std::string fixture = readFile(std::string(SPREADSHEET_FIXTURES) + "/" + saved.file);
+        ASSERT_FALSE(fixture.empty());
+        writeFile("tulokset.csv", fixture);
+        EXPECT_EQ(report({.program = "mathdrill", .withLevels = true, .since = "", .csv = true}), 0);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str(),
+                  "name,sets,right,asked,excellent,level 1,level 2,level 3,level 4,last played\r\n"
+                  "'=1+1,1,5,5,1,0,0,1,0,2027-01-04\r\n"
+                  "Anna,1,5,5,1,1,0,0,0,2027-01-04\r\n"
+                  "\"Bertta, B.\",1,4,5,1,0,0,0,1,2027-01-04\r\n"
+                  "\"Ei \"\"x\"\"\",1,0,5,0,0,1,0,0,2027-01-04\r\n");
+        EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = true}), 0);
+        EXPECT_EQ(out.str(), "name,sets,right,asked,excellent,last played\r\n" +
+                                 saved.apostropheChild + ",1,2,5,0,2027-01-04\r\n"
+                                 "Äiti Öljy,1,3,5,0,2027-01-04\r\n");
+
+        const Entry next{"2027-01-05T09:00:00+02:00", "mathdrill", "Anna, B", 2, 5};
+        ASSERT_TRUE(appendEntry(next, [] {}).done());
+        const std::string s(1, saved.separator);
+        EXPECT_EQ(readFile("tulokset.csv"),
+                  fixture + "2027-01-05T09:00:00+02:00" + s + "mathdrill" + s + "\"Anna, B\"" + s + "2" + s + "5\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace results_log
