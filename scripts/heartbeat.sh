@@ -18,10 +18,17 @@ with_heartbeat() {
   done
   label=$1
   shift
-  # The beats stop with this step, and also when the script that runs it has gone.
+  # The beats stop with this step, and also when the script that runs it has gone; the
+  # sleep between them goes too, so that it holds no output open.
   (
+    sleeper=
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
     started=$SECONDS
-    while sleep "$every" && kill -0 "$$" 2>/dev/null; do
+    while :; do
+      sleep "$every" &
+      sleeper=$!
+      wait "$sleeper"
+      kill -0 "$$" 2>/dev/null || break
       line="$label: $((SECONDS - started)) s ..."
       if [ -n "$log" ] && [ -s "$log" ]; then
         last=$(tail -n 1 "$log" | tr -d '\r' | cut -c 1-60)
