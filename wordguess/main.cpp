@@ -1,4 +1,6 @@
 // wordguess: a word-guessing game whose vocabulary the players extend themselves.
+#include <unistd.h>
+
 #include <iostream>
 #include <istream>
 #include <ostream>
@@ -37,9 +39,12 @@ constexpr command_line::Option Options[] = {
      .kind = OptionKind::Tool,
      .tool =
          [](const Invocation& invocation, std::ostream&, std::ostream& err) {
-             return command_line::readInput(
-                 Name, invocation.value(*invocation.tool).value_or("-"), err,
-                 [&](std::istream& lines) { return wordguess::addWordList(lines, err); });
+             const std::string source = invocation.value(*invocation.tool).value_or("-");
+             // Words typed at a terminal are saved one by one, as the game saves them.
+             const bool typed = source == "-" && ::isatty(STDIN_FILENO) == 1;
+             return command_line::readInput(Name, source, err, [&](std::istream& lines) {
+                 return wordguess::addWordList(lines, err, typed);
+             });
          }},
     {.longName = "remove",
      .valueName = "WORD...",

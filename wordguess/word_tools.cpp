@@ -182,10 +182,10 @@ int listWords(std::ostream& out, std::ostream& err) {
     return 0;
 }
 
-int addWordList(std::istream& lines, std::ostream& err) {
+int addWordList(std::istream& lines, std::ostream& err, bool saveEachWord) {
     // What the file holds now tells, line by line, which words are new and which find no
-    // room, so that at most 200 words are kept however long the list. The list is read
-    // before the file is locked: a list typed at the keyboard must not hold up the game.
+    // room, so that at most 200 words are kept however long the list. The file is locked
+    // only for a save: a list typed at the keyboard must not hold up the game.
     Vocabulary seen = emptyVocabulary();
     if (vocabularyExists() && !reportFileResult(loadVocabulary(seen), err)) return 1;
     blankSlots(seen, seen.wordCount() + 1);
@@ -200,6 +200,37 @@ int addWordList(std::istream& lines, std::ostream& err) {
         err << Program << "line " << lineNumber << ": no room for " << utf8(word)
             << ", the word file holds " << MaxWords << " words\n";
         ++noRoom;
+    };
+
+    // Under the lock: the file again, with what another copy may have saved meanwhile.
+    int added = 0;
+    int addedMeanwhile = 0;
+    std::vector<Candidate> noRoomNow;
+    const auto save = [&](std::span<const Candidate> words) {
+        int addedNow = 0;
+        int meanwhileNow = 0;
+        std::vector<Candidate> noRoomThen;
+        const FileResult result = changeVocabulary([&](Vocabulary& record, bool) {
+            addedNow = 0;
+            meanwhileNow = 0;
+            noRoomThen.clear();
+            blankSlots(record, record.wordCount() + 1);
+            for (const Candidate& candidate : words) {
+                if (containsWord(record, candidate.word)) {
+                    ++meanwhileNow;
+                } else if (appendWord(record, candidate.word)) {
+                    ++addedNow;
+                } else {
+                    noRoomThen.push_back(candidate);
+                }
+            }
+            return addedNow > 0;
+        });
+        if (!reportFileResult(result, err)) return false;
+        added += addedNow;
+        addedMeanwhile += meanwhileNow;
+        noRoomNow.insert(noRoomNow.end(), noRoomThen.begin(), noRoomThen.end());
+        return true;
     };
 
     int lineNumber = 0;
@@ -236,35 +267,15 @@ int addWordList(std::istream& lines, std::ostream& err) {
                 ++alreadyThere;
             } else if (appendWord(seen, word)) {
                 candidates.push_back({lineNumber, std::move(word)});
+                if (saveEachWord && !save(std::span(candidates).last(1))) return 1;
             } else {
                 reportNoRoom(lineNumber, word);
             }
         }
     }
 
-    // Under the lock: the file again, with what another copy may have saved meanwhile.
-    int added = 0;
-    int addedMeanwhile = 0;
-    std::vector<const Candidate*> noRoomNow;
-    const FileResult result = changeVocabulary([&](Vocabulary& record, bool) {
-        added = 0;
-        addedMeanwhile = 0;
-        noRoomNow.clear();
-        blankSlots(record, record.wordCount() + 1);
-        for (const Candidate& candidate : candidates) {
-            if (containsWord(record, candidate.word)) {
-                ++addedMeanwhile;
-            } else if (appendWord(record, candidate.word)) {
-                ++added;
-            } else {
-                noRoomNow.push_back(&candidate);
-            }
-        }
-        return added > 0;
-    });
-    if (!reportFileResult(result, err)) return 1;
-    for (const Candidate* candidate : noRoomNow)
-        reportNoRoom(candidate->lineNumber, candidate->word);
+    if (!saveEachWord && !save(candidates)) return 1;
+    for (const Candidate& candidate : noRoomNow) reportNoRoom(candidate.lineNumber, candidate.word);
     alreadyThere += addedMeanwhile;
     err << Program << added << (added == 1 ? " word" : " words") << " added, " << alreadyThere
         << " already there";

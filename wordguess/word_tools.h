@@ -13,8 +13,11 @@ namespace wordguess {
 // there, or a file step failed (said on err).
 int listWords(std::ostream& out, std::ostream& err);
 // lines: the list's text, UTF-8 (a line that is not valid UTF-8 / holds a character
-// code page 437 lacks is reported with its line number and skipped).
-int addWordList(std::istream& lines, std::ostream& err);
+// code page 437 lacks is reported with its line number and skipped). With saveEachWord
+// (words typed at a terminal) each new word is saved as soon as its line ends, so that
+// Ctrl-C, a hang-up or SIGTERM loses none that was typed before; otherwise the whole list
+// is saved at once at its end.
+int addWordList(std::istream& lines, std::ostream& err, bool saveEachWord = false);
 // words: as typed on the command line, UTF-8.
 int removeWords(std::span<const std::string> words, std::ostream& out, std::ostream& err);
 

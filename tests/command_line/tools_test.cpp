@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -120,6 +122,36 @@ TEST_F(WordToolsAtTheShell, AddTakesAFileOrStandardInputUnderTheRulesOfWordEntry
               std::string::npos)
         << fromInput.standardError;
     EXPECT_NE(fromInput.standardError.find("2 words added, 0 already there"), std::string::npos);
+}
+
+// Words typed at the keyboard are saved as each line ends: a stop before the end of input
+// loses none that was typed before it.
+TEST_F(WordToolsAtTheShell, AddFromTheKeyboardSavesEachWordAsItsLineEnds) {
+    struct Stop {
+        const char* what;
+        std::function<void(harness::PtySession&)> stop;
+        int exitCode;
+    };
+    const std::vector<Stop> stops = {
+        {"Ctrl-C", [](harness::PtySession& add) { add.type("\x03"); }, 128 + SIGINT},
+        {"SIGTERM", [](harness::PtySession& add) { add.signal(SIGTERM); }, 128 + SIGTERM},
+        {"a hang-up", [](harness::PtySession& add) { add.hangUp(); }, 128 + SIGHUP},
+    };
+    for (const Stop& stop : stops) {
+        SCOPED_TRACE(stop.what);
+        std::filesystem::remove(folder / "sanat");
+        harness::Options options;
+        options.workingDirectory = folder.path();
+        options.args = {"--add", "-"};
+        harness::PtySession add(test_support::programPath("wordguess"), options);
+        add.type("kissa\r");
+        ASSERT_TRUE(add.waitUntil([&] { return sanatNow() == sanat({"KISSA"}); })) << sanatNow().size();
+        add.type("koira\rlopp");
+        ASSERT_TRUE(add.waitUntil([&] { return sanatNow() == sanat({"KISSA", "KOIRA"}); }));
+        stop.stop(add);
+        EXPECT_EQ(add.waitExit(), stop.exitCode);
+        EXPECT_EQ(sanatNow(), sanat({"KISSA", "KOIRA"}));
+    }
 }
 
 TEST_F(WordToolsAtTheShell, AFileToAddThatCannotBeReadIsNamedAndNothingChanges) {
