@@ -1,6 +1,7 @@
 // The two logs read for the report: their lines as sets and answered problems.
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <functional>
 
@@ -33,44 +34,12 @@ int numberAt(std::string_view text, std::size_t at, std::size_t digits) {
     return number;
 }
 
-// The fields of one CSV line, or false when it does not follow the format.
-bool splitFields(std::string_view line, std::vector<std::string>& fields) {
-    fields.clear();
-    std::size_t at = 0;
-    for (;;) {
-        std::string field;
-        if (at < line.size() && line[at] == '"') {
-            ++at;
-            for (;;) {
-                if (at >= line.size()) return false;
-                if (line[at] == '"') {
-                    if (at + 1 < line.size() && line[at + 1] == '"') {
-                        field += '"';
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                field += line[at++];
-            }
-        } else {
-            while (at < line.size() && line[at] != ',') {
-                if (line[at] == '"') return false;
-                field += line[at++];
-            }
-        }
-        fields.push_back(std::move(field));
-        if (at == line.size()) return true;
-        if (line[at] != ',') return false;
-        ++at;
-    }
-}
-
 // Reads `fileName` line by line: the header to onHeader, which says whether the log is
-// ours, then each further line to onLine, which says whether it could be read.
+// ours, then the fields of each further line to onLine, which says whether they could be
+// read. A header with ';' between its names (a log that a spreadsheet saved again) is given
+// to onHeader with ',', and its lines are split at ';'.
 LogRead readLines(std::string_view fileName, const std::function<bool(std::string_view)>& onHeader,
-                  const std::function<bool(std::string_view)>& onLine) {
+                  const std::function<bool(std::vector<std::string>&)>& onLine) {
     LogRead result;
     const std::string name(fileName);
     struct stat status {};
@@ -92,17 +61,23 @@ LogRead readLines(std::string_view fileName, const std::function<bool(std::strin
     bool tooLong = false;
     bool header = true;
     std::size_t lineNumber = 0;
+    char separator = ',';
+    std::vector<std::string> fields;
     const auto endLine = [&]() {
         ++lineNumber;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (header) {
             header = false;
             if (line.starts_with("\xEF\xBB\xBF")) line.erase(0, 3);
+            if (line.find(',') == std::string::npos && line.find(';') != std::string::npos) {
+                separator = ';';
+                std::replace(line.begin(), line.end(), ';', ',');
+            }
             if (!onHeader(line)) {
                 result.status = LogRead::Status::Foreign;
                 return false;
             }
-        } else if (tooLong || !onLine(line)) {
+        } else if (tooLong || !results_log::splitLine(line, separator, fields) || !onLine(fields)) {
             ++result.unreadable;
             if (result.unreadableLines.size() < UnreadableLinesShown) {
                 result.unreadableLines.push_back(lineNumber);
@@ -144,15 +119,6 @@ LogRead readLines(std::string_view fileName, const std::function<bool(std::strin
     return result;
 }
 
-// One leading apostrophe, that guards a field against a spreadsheet's formulas, taken off.
-std::string unguarded(std::string field) {
-    if (field.size() > 1 && field[0] == '\'' &&
-        std::string_view("=+-@'").find(field[1]) != std::string_view::npos) {
-        field.erase(0, 1);
-    }
-    return field;
-}
-
 bool programAndLevel(const std::string& program, const std::string& level,
                      std::optional<int>& parsed) {
     if (program == "mathdrill") {
@@ -191,7 +157,6 @@ std::optional<Moment> momentOf(std::string_view time, std::string_view offset) {
 
 LogRead readSets(const Period& period, const std::function<void(const SetLine&)>& onSet) {
     bool ownOffset = false;  // a column of its own, or the time's end
-    std::vector<std::string> fields;
     SetLine set;
     return readLines(
         results_log::LogFileName,
@@ -199,9 +164,9 @@ LogRead readSets(const Period& period, const std::function<void(const SetLine&)>
             ownOffset = header == SetsHeader;
             return ownOffset || header == results_log::Header;
         },
-        [&](std::string_view line) {
+        [&](std::vector<std::string>& fields) {
             const std::size_t columns = ownOffset ? 6 : 5;
-            if (!splitFields(line, fields) || fields.size() != columns) return false;
+            if (fields.size() != columns) return false;
             const std::size_t at = ownOffset ? 2 : 1;
             const std::string_view time = fields[0];
             const auto when =
@@ -211,7 +176,7 @@ LogRead readSets(const Period& period, const std::function<void(const SetLine&)>
             if (!when || !programAndLevel(fields[at], fields[at + 2], set.level)) return false;
             const std::string& right = fields[at + 3];
             if (right.size() != 1 || right[0] < '0' || right[0] > '5') return false;
-            set.name = unguarded(std::move(fields[at + 1]));
+            set.name = results_log::unguardedName(fields[at + 1]);
             if (set.name.empty()) return false;
             if (!inRange(*when, period)) return true;
             set.when = *when;
@@ -224,18 +189,17 @@ LogRead readSets(const Period& period, const std::function<void(const SetLine&)>
 
 LogRead readProblems(const Period& period,
                      const std::function<void(const ProblemLine&)>& onProblem) {
-    std::vector<std::string> fields;
     ProblemLine problem;
     return readLines(
         ProblemsFileName, [](std::string_view header) { return header == ProblemsHeader; },
-        [&](std::string_view line) {
-            if (!splitFields(line, fields) || fields.size() != 9) return false;
+        [&](std::vector<std::string>& fields) {
+            if (fields.size() != 9) return false;
             const auto when = momentOf(fields[0], fields[1]);
             if (!when || !programAndLevel(fields[2], fields[4], problem.level)) return false;
             const std::string& right = fields[7];
             if (right != "0" && right != "1") return false;
-            problem.name = unguarded(std::move(fields[3]));
-            problem.problem = unguarded(std::move(fields[5]));
+            problem.name = results_log::unguardedName(fields[3]);
+            problem.problem = results_log::unguardedName(fields[5]);
             if (problem.name.empty() || !isProblem(problem.problem)) return false;
             if (!inRange(*when, period)) return true;
             problem.when = *when;

@@ -64,7 +64,7 @@ struct Messages {
         err << program
             << (finnish() ? "lokeissa ei ole yhtään riviä lapselta '"
                           : "the logs have no line of the child '")
-            << name << "'\n";
+            << results_log::visibleText(name) << "'\n";
     }
 };
 

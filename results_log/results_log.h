@@ -22,7 +22,6 @@
 #include <cstddef>
 #include <ctime>
 #include <functional>
-#include <iosfwd>
 #include <optional>
 #include <span>
 #include <string>
@@ -178,21 +177,7 @@ private:
     std::optional<fileio::Error> lastError_;
 };
 
-// What --report is asked for.
-struct ReportOptions {
-    std::string program;        // only this program's lines are counted
-    bool withLevels = false;    // mathdrill: the sets at each level
-    std::string since;          // "YYYY-MM-DD": lines of that day and later; empty: all
-    bool csv = false;           // the table as CSV
-};
-
 // True for an ISO date "YYYY-MM-DD" that the calendar has.
 bool isIsoDate(std::string_view text);
-
-// Prints the table of the log in the current directory: one line per child, sorted by name,
-// with a line of column names first. Lines that cannot be read are skipped and said on err
-// with their line numbers. Returns the exit code: 0; 1 when there is no log, it is foreign or
-// cannot be read.
-int printReport(const ReportOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace results_log

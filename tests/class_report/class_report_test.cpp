@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -267,6 +269,89 @@ TEST_F(Report, ThePageHasRealTablesAChartPerChildAndEscapedNames) {
     // Nothing is fetched: no scripts, no links to style sheets, no images from elsewhere.
     for (const char* fetch : {"<script", "<link", "src=", "url(", "@import"}) {
         EXPECT_EQ(page.find(fetch), std::string::npos) << fetch;
+    }
+}
+
+// A stray quote spoils its own line only; a line too long to be ours is skipped unkept.
+TEST_F(Report, EachLineIsReadOnItsOwnAndSkippedLinesAreSaidByNumber) {
+    std::string sets =
+        "time,program,name,level,right\r\n"
+        "2027-01-04T05:36:12+00:00,mathdrill,Anna,1,5\r\n"
+        "2027-01-04T05:36:12+00:00,mathdrill,Q\"x,1,5\r\n"
+        "2027-01-04T05:36:12+00:00,mathdrill,\"Open,1,5\r\n"
+        "2027-01-04T05:36:13+00:00,mathdrill,Bertta,1,5\r\n";
+    for (int k = 0; k < 10; ++k) sets += "rikki\r\n";
+    sets += std::string(100000, 'x') + "\r\n2027-01-04T05:36:14+00:00,mathdrill,Cecilia,1,5";
+    directory.write("tulokset.csv", sets);
+    EXPECT_EQ(report({.form = Form::Csv}), 0);
+    EXPECT_EQ(out.str(),
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "Anna,1,1,5,5,1,1,0,0,0,0,2027-01-04,2027-01-04\r\n"
+              "Bertta,1,1,5,5,1,1,0,0,0,0,2027-01-04,2027-01-04\r\n"
+              "Cecilia,1,1,5,5,1,1,0,0,0,0,2027-01-04,2027-01-04\r\n");
+    EXPECT_EQ(err.str(), "mathdrill: 13 lines of 'tulokset.csv' could not be read and were "
+                         "skipped: lines 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, ...\n");
+}
+
+// "-2" and "'-2" are two children; a name that would command the terminal is shown escaped.
+TEST_F(Report, NamesStayApartAndControlBytesAreShownEscaped) {
+    directory.write("tulokset.csv",
+                    "\xEF\xBB\xBFtime;program;name;level;right\n"
+                    "2027-01-04T05:36:12+00:00;mathdrill-fi;'-2;;5\n"
+                    "2027-01-04T05:36:12+00:00;mathdrill-fi;''-2;;3\n"
+                    "2027-01-04T05:36:12+00:00;mathdrill-fi;\"Z\x1b]0;PWNED\a\x1b[2J\";;4\n");
+    EXPECT_EQ(report({}), 0);
+    EXPECT_EQ(out.str(),
+              "name                      sets  finished  right  excellent  level 1  level 2  "
+              "level 3  level 4  mathdrill-fi   first day    last day\n"
+              "-2                           1         1    5/5          1        0        0  "
+              "      0        0             1  2027-01-04  2027-01-04\n"
+              "'-2                          1         1    3/5          0        0        0  "
+              "      0        0             1  2027-01-04  2027-01-04\n"
+              "Z\\x1b]0;PWNED\\x07\\x1b[2J     1         1    4/5          1        0        0  "
+              "      0        0             1  2027-01-04  2027-01-04\n"
+              "total                        3         3  12/15          2        0        0  "
+              "      0        0             3  2027-01-04  2027-01-04\n");
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(report({.child = "Z\x1b]0;PWNED\a\x1b[2J"}), 0);
+    EXPECT_EQ(report({.child = "Y\x1b[2J"}), 1);
+    EXPECT_EQ(err.str(), "mathdrill: the logs have no line of the child 'Y\\x1b[2J'\n");
+}
+
+// A FIFO in the log's place is no log, as for the drill, and the report does not wait on it.
+TEST_F(Report, AFifoIsNotAResultsLog) {
+    ASSERT_EQ(::mkfifo("tulokset.csv", 0600), 0);
+    EXPECT_EQ(report({}), 1);
+    EXPECT_EQ(err.str(), "mathdrill: 'tulokset.csv' in " + directory.path() + " is not a results log\n");
+}
+
+// Logs that a spreadsheet opened and saved again: each child's sets are read.
+TEST_F(Report, LogsSavedAgainByLibreOfficeAndGnumericGoOnWorking) {
+    struct Case {
+        std::string file;
+        // The child "'-2" as the CSV report gives it: Gnumeric takes a leading apostrophe off
+        // when it reads a file, so that the child becomes "-2" there.
+        std::string apostropheChild;
+    };
+    for (const Case& saved : {Case{"libreoffice.csv", "''-2"}, Case{"gnumeric.csv", "'-2"},
+                              Case{"gnumeric-semicolon.csv", "'-2"}}) {
+        SCOPED_TRACE(saved.file);
+        const std::string fixture =
+            test_support::readFile(std::string(SPREADSHEET_FIXTURES) + "/" + saved.file);
+        ASSERT_FALSE(fixture.empty());
+        directory.write("tulokset.csv", fixture);
+        EXPECT_EQ(report({.form = Form::Csv}), 0);
+        EXPECT_EQ(err.str(), "");
+        EXPECT_EQ(out.str(),
+                  "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+                  "mathdrill-fi,first day,last day\r\n" +
+                      saved.apostropheChild + ",1,1,2,5,0,0,0,0,0,1,2027-01-04,2027-01-04\r\n"
+                      "'=1+1,1,1,5,5,1,0,0,1,0,0,2027-01-04,2027-01-04\r\n"
+                      "Äiti Öljy,1,1,3,5,0,0,0,0,0,1,2027-01-04,2027-01-04\r\n"
+                      "Anna,1,1,5,5,1,1,0,0,0,0,2027-01-04,2027-01-04\r\n"
+                      "\"Bertta, B.\",1,1,4,5,1,0,0,0,1,0,2027-01-04,2027-01-04\r\n"
+                      "\"Ei \"\"x\"\"\",1,1,0,5,0,0,1,0,0,0,2027-01-04,2027-01-04\r\n");
     }
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -305,165 +305,52 @@ TEST(ResultsLogDate, OnlyDaysOfTheCalendarAreDates) {
     }
 }
 
-class Report : public ResultsLogFile {
-protected:
-    int report(ReportOptions options) {
-        out.str("");
-        err.str("");
-        return printReport(options, out, err);
-    }
-    std::ostringstream out;
-    std::ostringstream err;
-};
+// What the reader hands on: each line's fields and number, and the number of each line that
+// does not split into the columns; a stray quote spoils no other line.
+TEST_F(ResultsLogFile, TheReaderGivesEachLineOnItsOwn) {
+    writeFile("tulokset.csv", "\xEF\xBB\xBFtime;program;name;level;right\n"
+                              "2027-01-04T05:36:12+00:00;mathdrill;Q\"x;1;5\n"
+                              "2027-01-04T05:36:12+00:00;mathdrill;\"Open;1;5\r\n"
+                              "2027-01-04T05:36:12+00:00;mathdrill;\"An;na\";1;5;6\n"
+                              "2027-01-04T05:36:13+00:00;mathdrill-fi;\"An;na\";;5");
+    std::vector<std::string> read;
+    std::vector<std::size_t> unreadable;
+    const ReadOutcome outcome = readLog(
+        ResultsFormat,
+        [&](std::span<const std::string> fields, std::size_t line) {
+            read.push_back(std::to_string(line) + ":" + fields[2] + "/" + fields[4]);
+        },
+        [&](std::size_t line) { unreadable.push_back(line); });
+    EXPECT_TRUE(outcome.done());
+    EXPECT_EQ(read, std::vector<std::string>{"5:An;na/5"});
+    EXPECT_EQ(unreadable, (std::vector<std::size_t>{2, 3, 4}));
 
-// Two days of two children in both drills, a line a spreadsheet broke, and a formula name.
-const std::string ClassLog = FirstLine +
-                             "2026-12-20T09:00:00+02:00,mathdrill,Bertta,1,5\r\n"
-                             "2026-12-20T09:01:00+02:00,mathdrill,Bertta,2,3\r\n"
-                             "2026-12-20T09:02:00+02:00,mathdrill-fi,Bertta,,4\r\n"
-                             "2026-12-21T10:00:00+02:00,mathdrill,Anna,4,4\r\n"
-                             "not a line of the log\r\n"
-                             "2026-12-22T11:00:00+02:00,mathdrill,'=1+1,1,0\r\n"
-                             "2026-12-24T12:00:00+02:00,mathdrill,Bertta,2,4\r\n"
-                             "2026-12-24T12:05:00+02:00,mathdrill-fi,Anna,,5\r\n"
-                             "2026-12-24T12:06:00+02:00,mathdrill,Bertta,1,2,9\r\n";
-
-TEST_F(Report, OneLinePerChildOfTheDrillAskedFor) {
-    writeFile("tulokset.csv", ClassLog);
-    EXPECT_EQ(report({.program = "mathdrill", .withLevels = true, .since = "", .csv = false}), 0);
-    EXPECT_EQ(out.str(),
-              "name    sets  right  excellent  level 1  level 2  level 3  level 4  last played\n"
-              "=1+1       1    0/5          0        1        0        0        0  2026-12-22\n"
-              "Anna       1    4/5          1        0        0        0        1  2026-12-21\n"
-              "Bertta     3  12/15          2        1        2        0        0  2026-12-24\n");
-    EXPECT_EQ(err.str(), "mathdrill: 2 lines of 'tulokset.csv' could not be read and were skipped: "
-                         "lines 6, 10\n");
-
-    EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = false}),
-              0);
-    EXPECT_EQ(out.str(),
-              "name    sets  right  excellent  last played\n"
-              "Anna       1    5/5          1  2026-12-24\n"
-              "Bertta     1    4/5          1  2026-12-20\n");
-}
-
-TEST_F(Report, SinceADayAndAsCsv) {
-    writeFile("tulokset.csv", ClassLog);
-    EXPECT_EQ(report({.program = "mathdrill", .withLevels = true, .since = "2026-12-22", .csv = true}),
-              0);
-    EXPECT_EQ(out.str(),
-              "name,sets,right,asked,excellent,level 1,level 2,level 3,level 4,last played\r\n"
-              "'=1+1,1,0,5,0,1,0,0,0,2026-12-22\r\n"
-              "Bertta,1,4,5,1,0,1,0,0,2026-12-24\r\n");
-    EXPECT_EQ(report({.program = "mathdrill", .withLevels = true, .since = "2027-01-01", .csv = true}),
-              0);
-    EXPECT_EQ(out.str(),
-              "name,sets,right,asked,excellent,level 1,level 2,level 3,level 4,last played\r\n");
-}
-
-TEST_F(Report, AStrayQuoteHidesNoLaterLine) {
-    writeFile("tulokset.csv",
-              "time,program,name,level,right\r\n"
-              "2027-01-04T05:36:12+00:00,mathdrill,Anna,1,5\r\n"
-              "2027-01-04T05:36:12+00:00,mathdrill,Q\"x,1,5\r\n"
-              "2027-01-04T05:36:12+00:00,mathdrill,\"Open,1,5\r\n"
-              "2027-01-04T05:36:13+00:00,mathdrill,Bertta,1,5\r\n");
-    EXPECT_EQ(report({.program = "mathdrill", .withLevels = false, .since = "", .csv = false}), 0);
-    EXPECT_EQ(out.str(),
-              "name    sets  right  excellent  last played\n"
-              "Anna       1    5/5          1  2027-01-04\n"
-              "Bertta     1    5/5          1  2027-01-04\n");
-    EXPECT_EQ(err.str(), "mathdrill: 2 lines of 'tulokset.csv' could not be read and were skipped: "
-                         "lines 3, 4\n");
-}
-
-TEST_F(Report, NamesStayApartAndControlBytesAreShownEscaped) {
-    writeFile("tulokset.csv",
-              "\xEF\xBB\xBFtime;program;name;level;right\n"
-              "2027-01-04T05:36:12+00:00;mathdrill-fi;'-2;;5\n"
-              "2027-01-04T05:36:12+00:00;mathdrill-fi;''-2;;3\n"
-              "2027-01-04T05:36:12+00:00;mathdrill-fi;\x1b]0;PWNED\a\x1b[2J;;4\n"
-              "2027-01-04T05:36:12+00:00;mathdrill-fi;\"\x1b]0;PWNED\a\x1b[2J\";;4\n");
-    EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = false}), 0);
-    EXPECT_EQ(out.str(),
-              "name                     sets  right  excellent  last played\n"
-              "\\x1b]0;PWNED\\x07\\x1b[2J     1    4/5          1  2027-01-04\n"
-              "'-2                         1    3/5          0  2027-01-04\n"
-              "-2                          1    5/5          1  2027-01-04\n");
-    EXPECT_EQ(err.str(), "mathdrill-fi: 1 line of 'tulokset.csv' could not be read and was "
-                         "skipped: line 4\n");
-    EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = true}), 0);
-    EXPECT_EQ(out.str(),
-              "name,sets,right,asked,excellent,last played\r\n"
-              "\"\\x1b]0;PWNED\\x07\\x1b[2J\",1,4,5,1,2027-01-04\r\n"
-              "''-2,1,3,5,0,2027-01-04\r\n"
-              "'-2,1,5,5,1,2027-01-04\r\n");
-}
-
-TEST_F(Report, ManyUnreadableLinesAreCountedAndTheFirstSaidByNumber) {
-    std::string log = FirstLine;
-    for (int k = 0; k < 12; ++k) log += "rikki\r\n";
-    log += std::string(100000, 'x') + "\r\n2027-01-04T05:36:12+00:00,mathdrill,Anna,1,5";
-    writeFile("tulokset.csv", log);
-    EXPECT_EQ(report({.program = "mathdrill", .withLevels = false, .since = "", .csv = true}), 0);
-    EXPECT_EQ(out.str(), "name,sets,right,asked,excellent,last played\r\nAnna,1,5,5,1,2027-01-04\r\n");
-    EXPECT_EQ(err.str(), "mathdrill: 13 lines of 'tulokset.csv' could not be read and were "
-                         "skipped: lines 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, ...\n");
-}
-
-TEST_F(Report, AMissingOrForeignLogIsSaid) {
-    const ReportOptions options{.program = "mathdrill", .withLevels = true, .since = "", .csv = false};
-    EXPECT_EQ(report(options), 1);
-    EXPECT_EQ(out.str(), "");
-    EXPECT_EQ(err.str(), "mathdrill: there is no results log 'tulokset.csv' in " + directory.path() + "\n");
-    const std::string notALog =
-        "mathdrill: 'tulokset.csv' in " + directory.path() + " is not a results log\n";
-    for (const std::string bytes : {"name,score\r\n", "", "\xEF\xBB\xBF"}) {
+    const auto statusOf = [](const std::string& bytes) {
         writeFile("tulokset.csv", bytes);
-        EXPECT_EQ(report(options), 1);
-        EXPECT_EQ(err.str(), notALog);
-        EXPECT_EQ(readFile("tulokset.csv"), bytes);
-    }
+        return readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status;
+    };
+    EXPECT_EQ(statusOf(""), ReadStatus::Foreign);
+    EXPECT_EQ(statusOf("name,score\r\n"), ReadStatus::Foreign);
+    EXPECT_EQ(statusOf(FirstLine), ReadStatus::Done);
     std::filesystem::remove("tulokset.csv");
+    EXPECT_EQ(readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Missing);
     ASSERT_EQ(::mkfifo("tulokset.csv", 0600), 0);
-    EXPECT_EQ(report(options), 1);
-    EXPECT_EQ(err.str(), notALog);
+    EXPECT_EQ(readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Foreign);
 }
 
-// Logs that a spreadsheet opened and saved again: each child's sets are read, and the next
-// set goes on in the log's own separator.
-TEST_F(Report, LogsSavedAgainByLibreOfficeAndGnumericGoOnWorking) {
-    struct Case {
-        std::string file;
-        char separator;
-        // The child "'-2" as the CSV report gives it: Gnumeric takes a leading apostrophe off
-        // when it reads a file, so that the child becomes "-2" there.
-        std::string apostropheChild;
-    };
-    for (const Case& saved : {Case{"libreoffice.csv", ';', "''-2"}, Case{"gnumeric.csv", ',', "'-2"},
-                              Case{"gnumeric-semicolon.csv", ';', "'-2"}}) {
-        SCOPED_TRACE(saved.file);
-        const std::string fixture = readFile(std::string(SPREADSHEET_FIXTURES) + "/" + saved.file);
+// A log that a spreadsheet opened and saved again takes the next set in its own separator.
+TEST_F(ResultsLogFile, ALogSavedAgainByLibreOfficeOrGnumericTakesTheNextSet) {
+    for (const auto& [file, separator] : {std::pair{"libreoffice.csv", ';'}, std::pair{"gnumeric.csv", ','},
+                                          std::pair{"gnumeric-semicolon.csv", ';'}}) {
+        SCOPED_TRACE(file);
+        const std::string fixture = readFile(std::string(SPREADSHEET_FIXTURES) + "/" + file);
         ASSERT_FALSE(fixture.empty());
         writeFile("tulokset.csv", fixture);
-        EXPECT_EQ(report({.program = "mathdrill", .withLevels = true, .since = "", .csv = true}), 0);
-        EXPECT_EQ(err.str(), "");
-        EXPECT_EQ(out.str(),
-                  "name,sets,right,asked,excellent,level 1,level 2,level 3,level 4,last played\r\n"
-                  "'=1+1,1,5,5,1,0,0,1,0,2027-01-04\r\n"
-                  "Anna,1,5,5,1,1,0,0,0,2027-01-04\r\n"
-                  "\"Bertta, B.\",1,4,5,1,0,0,0,1,2027-01-04\r\n"
-                  "\"Ei \"\"x\"\"\",1,0,5,0,0,1,0,0,2027-01-04\r\n");
-        EXPECT_EQ(report({.program = "mathdrill-fi", .withLevels = false, .since = "", .csv = true}), 0);
-        EXPECT_EQ(out.str(), "name,sets,right,asked,excellent,last played\r\n" +
-                                 saved.apostropheChild + ",1,2,5,0,2027-01-04\r\n"
-                                 "Äiti Öljy,1,3,5,0,2027-01-04\r\n");
-
         const Entry next{"2027-01-05T09:00:00+02:00", "mathdrill", "Anna, B", 2, 5};
         ASSERT_TRUE(appendEntry(next, [] {}).done());
-        const std::string s(1, saved.separator);
-        EXPECT_EQ(readFile("tulokset.csv"),
-                  fixture + "2027-01-05T09:00:00+02:00" + s + "mathdrill" + s + "\"Anna, B\"" + s + "2" + s + "5\r\n");
+        const std::string s(1, separator);
+        EXPECT_EQ(readFile("tulokset.csv"), fixture + "2027-01-05T09:00:00+02:00" + s + "mathdrill" +
+                                                s + "\"Anna, B\"" + s + "2" + s + "5\r\n");
     }
 }
 
