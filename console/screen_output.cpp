@@ -1,6 +1,8 @@
 // The screen model written and rendered: wrapping, scrolling, clearing, the echo and the window.
 #include "console/screen_output.h"
 
+#include <array>
+
 #include "console/charset.h"
 #include "text/cp437.h"
 
@@ -15,6 +17,15 @@ constexpr std::size_t FlushThreshold = 16 * 1024;
 
 // A window of this many rows plays; the screen then scrolls a row sooner.
 constexpr int MinimumRows = ScreenHeight - 1;
+
+// The request to enlarge a window too small, in both languages, as the program's language
+// is not known before its first screen; each says how to play in the window as it is.
+constexpr std::array SmallWindowNotice = {
+    "Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."_cp,
+    "Tai käynnistä ohjelma valinnalla --plain: se toimii kaikenkokoisessa ikkunassa."_cp,
+    "Please make the window at least 80 x 24."_cp,
+    "Or start the program with --plain: it plays in a window of any size."_cp,
+};
 
 }  // namespace
 
@@ -222,10 +233,10 @@ void ScreenOutput::waitUntilLargeEnough() {
     while (tooSmall()) {
         std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
         const Charset charset = renderer_.traits().charset;
-        request += inCharset("Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."_cp, charset);
-        request += "\r\n";
-        request += inCharset("Please make the window at least 80 x 24."_cp, charset);
-        request += "\r\n";
+        for (const std::string_view line : SmallWindowNotice) {
+            request += inCharset(line, charset);
+            request += "\r\n";
+        }
         host_.writeTerminal(request);
         for (;;) {
             std::string typed;

@@ -174,38 +174,53 @@ TEST(DumbTerminal, OtherTerminalNamesGetTheScreen) {
     }
 }
 
-// What each type's description gives, as the terminfo entries of ncurses-base have it.
+// What each type's description gives, as the terminfo entries of ncurses-base have it, and
+// the cursor's colour where the terminal is known to take it all the same.
 TEST(TerminalDescription, EachTypeGetsWhatItsDescriptionHas) {
+    using console::Multiplexer;
     struct Case {
         const char* type;
         bool noColor;
         int colors;
-        bool backgroundColorErase, eraseCharacters, cursorShape, cursorVisibility, cursorColor;
+        bool backgroundColorErase, eraseCharacters, cursorShape, cursorVisibility;
+        std::string cursorColor;  // and the sequence that gives the terminal's own back
+        std::string cursorColorReset;
+        Multiplexer multiplexer = Multiplexer::None;
     };
+    const std::string light = "\x1b]12;#e5e5e5\x07";
+    const std::string own = "\x1b]112\x07";
     const Case cases[] = {
-        {"xterm-256color", false, 256, true, true, true, true, true},
-        {"screen", false, 8, false, false, false, true, false},
-        {"xterm-mono", false, 0, false, false, false, false, false},
-        {"vt100", false, 0, false, false, false, false, false},
-        {"vt220", false, 0, false, true, false, true, false},
-        {"linux", false, 8, true, true, false, true, false},
-        {"xterm-256color", true, 0, true, true, true, true, true},  // NO_COLOR: only colour off
+        {"xterm-256color", false, 256, true, true, true, true, light, own},
+        {"screen", false, 8, false, false, false, true, "", ""},
+        // Inside tmux, which takes the colour itself; inside GNU screen, passed through it.
+        {"screen", false, 8, false, false, false, true, light, own, Multiplexer::Tmux},
+        {"screen-256color", false, 256, false, false, false, true, "\x1bP" + light + "\x1b\\",
+         "\x1bP" + own + "\x1b\\", Multiplexer::GnuScreen},
+        // rxvt-unicode's has no Cs, and it cannot be given its own colour back.
+        {"rxvt-unicode-256color", false, 256, true, true, false, true, "\x1b]12;#808080\x07",
+         ""},
+        {"xterm-mono", false, 0, false, false, false, false, "", ""},
+        {"vt100", false, 0, false, false, false, false, "", ""},
+        {"vt220", false, 0, false, true, false, true, "", ""},
+        {"linux", false, 8, true, true, false, true, "", ""},
+        // NO_COLOR: only colour off.
+        {"xterm-256color", true, 0, true, true, true, true, light, own},
         // No description: the defaults, but nothing that could print as text.
-        {"no-such-terminal-type", false, 256, true, true, true, true, false},
-        {"", false, 256, true, true, true, true, false},
+        {"no-such-terminal-type", false, 256, true, true, true, true, "", ""},
+        {"", false, 256, true, true, true, true, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + (c.noColor ? " NO_COLOR" : ""));
-        const console::TerminalTraits traits =
-            console::describeTerminal(c.type, c.noColor, console::Charset::Latin1);
+        const console::TerminalTraits traits = console::describeTerminal(
+            c.type, c.noColor, console::Charset::Latin1, c.multiplexer);
         EXPECT_EQ(traits.charset, console::Charset::Latin1);
         EXPECT_EQ(traits.colors, c.colors);
         EXPECT_EQ(traits.backgroundColorErase, c.backgroundColorErase);
         EXPECT_EQ(traits.eraseCharacters, c.eraseCharacters);
         EXPECT_EQ(traits.cursorShape, c.cursorShape);
         EXPECT_EQ(traits.cursorVisibility, c.cursorVisibility);
-        EXPECT_EQ(!traits.cursorColor.empty(), c.cursorColor);
-        EXPECT_EQ(traits.cursorColor.empty(), traits.cursorColorReset.empty());
+        EXPECT_EQ(traits.cursorColor, c.cursorColor);
+        EXPECT_EQ(traits.cursorColorReset, c.cursorColorReset);
     }
 }
 
@@ -470,9 +485,12 @@ TEST(Window80x24, ASmallerWindowIsAskedToGrowAndCtrlCLeavesTheRequestWhole) {
     drill.type("\x03");
     EXPECT_EQ(drill.waitExit(), 255);
     EXPECT_EQ(drill.rowText(1), "Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi.");
-    EXPECT_EQ(drill.rowText(2), "Please make the window at least 80 x 24.");
-    EXPECT_EQ(drill.rowText(3), "^C");
-    EXPECT_EQ(drill.cursor().y, 4);
+    EXPECT_EQ(drill.rowText(2),
+              "Tai käynnistä ohjelma valinnalla --plain: se toimii kaikenkokoisessa ikkunassa.");
+    EXPECT_EQ(drill.rowText(3), "Please make the window at least 80 x 24.");
+    EXPECT_EQ(drill.rowText(4), "Or start the program with --plain: it plays in a window of any size.");
+    EXPECT_EQ(drill.rowText(5), "^C");
+    EXPECT_EQ(drill.cursor().y, 6);
     faults::expectTerminalHandedBack(drill);
 }
 
