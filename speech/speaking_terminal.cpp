@@ -267,9 +267,7 @@ bool readSpeechChoice(std::string_view program, const std::optional<std::string>
 }
 
 int runOnTerminal(const std::function<void(console::Console&)>& program,
-                  const SpeechOptions& options) {
-    console::TerminalOptions terminal{
-        .quiet = options.quiet, .pauseOnError = options.pauseOnError, .plain = options.plain};
+                  console::TerminalOptions terminal, const SpeechOptions& options) {
     if (!options.speak) return console::runOnTerminal(program, terminal);
 
     SpeechSetUp setUp = setUpSpeech(options);

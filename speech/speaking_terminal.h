@@ -23,11 +23,9 @@ std::optional<SpeechEngine> speechEngineNamed(std::string_view name);
 // otherwise.
 std::optional<int> wordsPerMinuteGiven(std::string_view text);
 
+// Speech's own settings; the rest of a run's are console::TerminalOptions.
 struct SpeechOptions {
-    bool quiet = false;         // no tunes; speech stays
-    bool pauseOnError = false;  // as console::TerminalOptions
-    bool speak = false;         // read aloud what the program writes
-    bool plain = false;         // as console::TerminalOptions
+    bool speak = false;  // read aloud what the program writes
     SpeechEngine engine = SpeechEngine::Automatic;
     // Unset: speech-dispatcher's rate as its user set it, eSpeak NG's 150 words a minute.
     std::optional<int> wordsPerMinute;
@@ -39,12 +37,14 @@ bool readSpeechChoice(std::string_view program, const std::optional<std::string>
                       const std::optional<std::string>& wordsPerMinute, SpeechOptions& options,
                       std::ostream& err);
 
-// console::runOnTerminal, speaking when options.speak. The speech engine is loaded only
-// then; eSpeak NG is first tried in a child process, so that a library that crashes on its
-// voices ends only that. Where no engine, no sound or a voice can be had, the program says
-// so at its start, in Finnish and English, on the screen and aloud where it can, plays on
-// without that speech, and says it again on standard error at exit.
+// console::runOnTerminal with terminal, speaking when options.speak: the speech engine is
+// loaded only then, and its layer takes the place of terminal.layer. With terminal.quiet the
+// tunes are silent; speech stays. eSpeak NG is first tried in a child process, so that a
+// library that crashes on its voices ends only that. Where no engine, no sound or a voice
+// can be had, the program says so at its start, in Finnish and English, on the screen and
+// aloud where it can, plays on without that speech, and says it again on standard error at
+// exit.
 int runOnTerminal(const std::function<void(console::Console&)>& program,
-                  const SpeechOptions& options);
+                  console::TerminalOptions terminal, const SpeechOptions& options);
 
 }  // namespace speech

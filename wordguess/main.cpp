@@ -1,13 +1,12 @@
 // wordguess: a word-guessing game whose vocabulary the players extend themselves.
 #include <unistd.h>
 
-#include <iostream>
 #include <istream>
 #include <ostream>
 
 #include "command_line/command_line.h"
 #include "console/console.h"
-#include "speech/speaking_terminal.h"
+#include "launch/launch.h"
 #include "wordguess/menus.h"
 #include "wordguess/word_tools.h"
 
@@ -18,15 +17,7 @@ using command_line::OptionKind;
 
 constexpr std::string_view Name = "wordguess";
 
-constexpr command_line::Option Options[] = {
-    command_line::DirectoryOption,
-    command_line::UserFolderOption,
-    command_line::QuietOption,
-    command_line::PauseOnErrorOption,
-    command_line::SpeakOption,
-    command_line::SpeakWithOption,
-    command_line::SpeakRateOption,
-    command_line::PlainOption,
+constexpr auto Options = launch::optionTable({
     {.longName = "list",
      .help = "print the words of 'sanat', one per line",
      .kind = OptionKind::Tool,
@@ -53,9 +44,7 @@ constexpr command_line::Option Options[] = {
      .kind = OptionKind::Tool,
      .tool = [](const Invocation& invocation, std::ostream& out,
                 std::ostream& err) { return wordguess::removeWords(invocation.words, out, err); }},
-    command_line::HelpOption,
-    command_line::VersionOption,
-};
+});
 
 constexpr command_line::Program Wordguess{
     .name = Name,
@@ -69,19 +58,8 @@ constexpr command_line::Program Wordguess{
 
 int main(int argc, char** argv) {
     return command_line::run(Wordguess, argc, argv, [](const Invocation& invocation) {
-        speech::SpeechOptions options{
-            .quiet = invocation.has(command_line::QuietOption),
-            .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
-            .speak = invocation.has(command_line::SpeakOption),
-            .plain = invocation.has(command_line::PlainOption),
-            .engine = speech::SpeechEngine::Automatic,
-            .wordsPerMinute = std::nullopt};
-        if (!speech::readSpeechChoice(Name, invocation.value(command_line::SpeakWithOption),
-                                      invocation.value(command_line::SpeakRateOption), options,
-                                      std::cerr)) {
-            return command_line::ExitUsage;
-        }
-        return speech::runOnTerminal(
-            [](console::Console& console) { wordguess::runWordGuess(console); }, options);
+        return launch::play(Name, invocation, [](console::Console& console) {
+            wordguess::runWordGuess(console);
+        });
     });
 }

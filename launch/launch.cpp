@@ -1,0 +1,28 @@
+// The shared settings read once, and the game run with them.
+#include "launch/launch.h"
+
+#include <iostream>
+
+#include "speech/speaking_terminal.h"
+
+namespace launch {
+
+console::TerminalOptions terminalOptions(const command_line::Invocation& invocation) {
+    return {.quiet = invocation.has(command_line::QuietOption),
+            .pauseOnError = invocation.has(command_line::PauseOnErrorOption),
+            .plain = invocation.has(command_line::PlainOption)};
+}
+
+int play(std::string_view program, const command_line::Invocation& invocation,
+         const std::function<void(console::Console&)>& game) {
+    speech::SpeechOptions speech;
+    speech.speak = invocation.has(command_line::SpeakOption);
+    if (!speech::readSpeechChoice(program, invocation.value(command_line::SpeakWithOption),
+                                  invocation.value(command_line::SpeakRateOption), speech,
+                                  std::cerr)) {
+        return command_line::ExitUsage;
+    }
+    return speech::runOnTerminal(game, terminalOptions(invocation), speech);
+}
+
+}  // namespace launch
