@@ -18,7 +18,7 @@
 #include <streambuf>
 #include <vector>
 
-#include "console/console.h"
+#include "tty/tty.h"
 
 namespace command_line {
 namespace {
@@ -581,7 +581,7 @@ int runArguments(const Program& program, int argc, const char* const* argv,
         !enterDirectories(program.name, invocation.values(DirectoryOption), std::cerr)) {
         // Started from the menu, the window would close with the message in it.
         if (invocation.has(PauseOnErrorOption) && invocation.action == Action::Play) {
-            console::waitForEnter(std::nullopt);
+            tty::waitForEnter(std::nullopt);
         }
         return ExitUsage;
     }

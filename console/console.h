@@ -213,8 +213,4 @@ struct TerminalOptions {
 int runOnTerminal(const std::function<void(Console&)>& program,
                   const TerminalOptions& options = {});
 
-// Says on the controlling terminal, in `language` (in both when unset), that Enter closes the
-// window, and waits for a line there. Returns at once without a terminal.
-void waitForEnter(std::optional<Language> language);
-
 }  // namespace console

@@ -20,6 +20,7 @@
 #include "console/console.h"
 #include "console/renderer.h"
 #include "console/terminal_description.h"
+#include "tty/tty.h"
 
 namespace console {
 
@@ -222,19 +223,6 @@ bool endRequested() {
     return request == static_cast<int>(StopRequest::HangUp) ||
            request == static_cast<int>(StopRequest::Terminate) ||
            request == static_cast<int>(StopRequest::Signal);
-}
-
-// Writes all of bytes to a descriptor that is not a terminal (standard output, standard
-// error); gives up on the first real error.
-void writeAllTo(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
 }
 
 }  // namespace
@@ -612,7 +600,7 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     }
     auto host = plain ? TerminalHost::openPlain(makeSpeaker) : TerminalHost::open(makeSpeaker);
     if (!host) {
-        writeAllTo(STDERR_FILENO,
+        tty::writeAll(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": needs a terminal to run in\n");
         return ExitNoTerminal;
     }
@@ -625,34 +613,16 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     host->restoreTerminal();
     // SIGPIPE is still ignored here: a closed standard output loses the report, not the
     // exit code.
-    writeAllTo(STDOUT_FILENO, report);
+    tty::writeAll(STDOUT_FILENO, report);
     if (!detail.empty()) {
-        writeAllTo(STDERR_FILENO,
+        tty::writeAll(STDERR_FILENO,
                    std::string(program_invocation_short_name) + ": " + detail + "\n");
     }
     host->restoreSignals();
     // Only a run-time error has a report; the break key, a hang-up and the signals end
     // the program without one.
-    if (options.pauseOnError && !report.empty()) waitForEnter(language);
+    if (options.pauseOnError && !report.empty()) tty::waitForEnter(language);
     return code;
-}
-
-void waitForEnter(std::optional<Language> language) {
-    const int terminal = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0) return;
-    std::string prompt;
-    if (language != Language::English) prompt += "Paina Enter, niin ikkuna sulkeutuu.\n";
-    if (language != Language::Finnish) prompt += "Press Enter to close the window.\n";
-    writeAllTo(terminal, prompt);
-    // The terminal is back in its own modes here: the line is echoed and ends with Enter.
-    // End of input, a hang-up or a signal end the wait as well.
-    char byte = 0;
-    while (true) {
-        const ssize_t got = ::read(terminal, &byte, 1);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0 || byte == '\n') break;
-    }
-    ::close(terminal);
 }
 
 }  // namespace console

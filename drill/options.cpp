@@ -7,6 +7,7 @@
 #include <string>
 
 #include "class_report/class_report.h"
+#include "tty/tty.h"
 
 namespace drill {
 
@@ -59,7 +60,7 @@ int playWithLog(std::string_view program, const command_line::Invocation& invoca
         std::cerr << problem << '\n';
         // As after a run-time error: the window from the menu would close with the line.
         if (exitCode == 0 && invocation.has(command_line::PauseOnErrorOption)) {
-            console::waitForEnter(std::nullopt);
+            tty::waitForEnter(std::nullopt);
         }
     }
     return exitCode;

@@ -23,6 +23,7 @@
 #include "speech/speaking_host.h"
 #include "speech/speech_dispatcher.h"
 #include "text/cp437.h"
+#include "tty/tty.h"
 
 using namespace text::cp437::literals;
 
@@ -80,15 +81,6 @@ public:
     SpeakingTerminal(console::Host& terminal, std::unique_ptr<Synthesizer> made)
         : SynthesizerHolder(std::move(made)), SpeakingHost(terminal, *synthesizer) {}
 };
-
-void writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const auto written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR) continue;
-        if (written <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
 
 // What a trial of eSpeak NG in a child process found.
 struct EspeakTrial {
@@ -309,7 +301,7 @@ int runOnTerminal(const std::function<void(console::Console&)>& program,
                 message += '\n';
             }
         }
-        writeAll(STDERR_FILENO, message);
+        tty::writeAll(STDERR_FILENO, message);
     }
     return code;
 }
