@@ -6,7 +6,7 @@
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
-#include "console/audio/dynamic_library.h"
+#include "console/sound_backend.h"
 
 namespace speech {
 
@@ -24,7 +24,7 @@ struct EspeakEngine::Functions {
 
 namespace {
 
-using console::audio::bindSymbol;
+using console::bindSymbol;
 
 const char* voiceName(Language language) { return language == Language::English ? "en" : "fi"; }
 

@@ -2,7 +2,7 @@
 // holds back for the tunes and goes on after them.
 #include "speech/espeak_synthesizer.h"
 
-#include "console/audio/audio_thread.h"
+#include "console/sound_backend.h"
 #include "console/clock.h"
 
 namespace speech {
@@ -18,7 +18,7 @@ EspeakSynthesizer::EspeakSynthesizer(EspeakEngine& engine, console::Speaker& spe
     : engine_(engine),
       speaker_(speaker),
       giveUpWaitingNs_(console::monotonicNanoseconds() + SpeakerStartNs) {
-    thread_ = console::audio::startAudioThread([this] { run(); });
+    thread_ = console::startAudioThread([this] { run(); });
 }
 
 EspeakSynthesizer::~EspeakSynthesizer() {

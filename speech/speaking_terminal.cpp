@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "console/audio/sound_presence.h"
+#include "console/sound_backend.h"
 #include "speech/espeak_engine.h"
 #include "speech/espeak_synthesizer.h"
 #include "speech/speaking_host.h"
@@ -166,7 +166,7 @@ bool soundCanBeHeard() {
     if (const char* driver = std::getenv("SDL_AUDIODRIVER"); driver != nullptr && *driver != '\0') {
         return true;
     }
-    return console::audio::findSoundOutlets(console::audio::SoundPlaces::fromSystem()).any();
+    return console::machineMayPlaySound();
 }
 
 // The engine a run speaks with, and what it must say about what it lacks.

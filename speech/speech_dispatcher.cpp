@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/audio/dynamic_library.h"
+#include "console/sound_backend.h"
 
 namespace speech {
 
@@ -35,7 +35,7 @@ struct SpeechDispatcher::Connection {
 
 namespace {
 
-using console::audio::bindSymbol;
+using console::bindSymbol;
 
 // libspeechd's callbacks carry no context of their own; there is one connection at a time.
 std::atomic<SpeechDispatcher*> current{nullptr};

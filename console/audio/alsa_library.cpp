@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "console/audio/dynamic_library.h"
+#include "console/sound_backend.h"
 
 namespace console::audio {
 

@@ -12,7 +12,7 @@
 #include <mutex>
 
 #include "console/audio/alsa_library.h"
-#include "console/audio/audio_thread.h"
+#include "console/sound_backend.h"
 #include "console/audio/sound_presence.h"
 #include "console/clock.h"
 

@@ -1,5 +1,5 @@
 // The speaker's threads: signals blocked, and a low-priority one for loading libraries.
-#include "console/audio/audio_thread.h"
+#include "console/sound_backend.h"
 
 #include <pthread.h>
 #include <signal.h>
@@ -8,7 +8,7 @@
 
 #include <system_error>
 
-namespace console::audio {
+namespace console {
 
 std::thread startAudioThread(std::function<void()> work) {
     sigset_t blocked;
@@ -40,4 +40,4 @@ void runAtLowestPriority(const std::function<void()>& work) {
     }
 }
 
-}  // namespace console::audio
+}  // namespace console

@@ -8,7 +8,7 @@
 #include <mutex>
 
 #include "console/audio/alsa_library.h"
-#include "console/audio/dynamic_library.h"
+#include "console/sound_backend.h"
 
 namespace console::audio {
 namespace {

@@ -13,7 +13,7 @@
 #include <optional>
 #include <string_view>
 
-#include "console/audio/audio_thread.h"
+#include "console/sound_backend.h"
 #include "console/audio/sdl_library.h"
 #include "console/audio/square_wave.h"
 #include "console/clock.h"

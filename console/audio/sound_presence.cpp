@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "console/sound_backend.h"
+
 namespace console::audio {
 namespace {
 
@@ -125,3 +127,11 @@ SoundOutlets findSoundOutlets(const SoundPlaces& places) {
 }
 
 }  // namespace console::audio
+
+namespace console {
+
+bool machineMayPlaySound() {
+    return audio::findSoundOutlets(audio::SoundPlaces::fromSystem()).any();
+}
+
+}  // namespace console
