@@ -10,7 +10,6 @@
 #include "console/program_stop.h"
 #include "console/random.h"
 #include "console/screen_output.h"
-#include "console/transcript.h"
 #include "console/type_ahead.h"
 #include "text/cp437.h"
 #include "text/error_numbers.h"
@@ -43,8 +42,11 @@ std::string runtimeErrorReport(int number, unsigned segment, unsigned offset) {
 
 // The console's parts, and the one place that turns the host's stop requests into ends.
 struct Console::State final : ProgramStop {
-    explicit State(Host& h)
-        : host(h), output(h, *this, typeAhead), input(h, *this, output, typeAhead) {}
+    State(Host& h, std::vector<ConsoleListener*> given)
+        : host(h),
+          listeners(std::move(given)),
+          output(h, *this, typeAhead, listeners),
+          input(h, *this, output, typeAhead, listeners) {}
 
     void check() override {
         const StopRequest request = host.pendingStop();
@@ -81,9 +83,11 @@ struct Console::State final : ProgramStop {
         if (!toneOn) return;
         toneOn = false;
         host.stopTone();
+        listeners.tell([](ConsoleListener& listener) { listener.toneStopped(); });
     }
 
     Host& host;
+    Listeners listeners;
     Language language = Language::Finnish;
     TypeAhead typeAhead;
     ScreenOutput output;
@@ -94,7 +98,8 @@ struct Console::State final : ProgramStop {
 
 // ------------------------------------------------------------------------------------------
 
-Console::Console(Host& host) : state_(std::make_unique<State>(host)) {}
+Console::Console(Host& host, std::vector<ConsoleListener*> listeners)
+    : state_(std::make_unique<State>(host, std::move(listeners))) {}
 
 Console::~Console() = default;
 
@@ -205,6 +210,7 @@ void Console::sound(int frequencyHz) {
         return;
     }
     state_->output.flush();
+    state_->listeners.tell([](ConsoleListener& listener) { listener.toneStarting(); });
     state_->host.startTone(frequencyHz);
     state_->toneOn = true;
 }
@@ -292,10 +298,7 @@ const Screen& Console::screen() const { return state_->output.screen(); }
 
 void Console::setLanguage(Language language) {
     state_->language = language;
-    if (auto* observer = dynamic_cast<ConsoleObserver*>(&state_->host)) {
-        state_->output.flush();
-        observer->languageChanged(language);
-    }
+    state_->listeners.tell([&](ConsoleListener& listener) { listener.languageChanged(language); });
 }
 
 Language Console::language() const { return state_->language; }
@@ -306,20 +309,26 @@ void Console::finish(int exitCode) noexcept {
         state.silence();
     } catch (...) {}
     state.output.leave();
-    if (auto* observer = dynamic_cast<ConsoleObserver*>(&state.host)) {
+    state.listeners.tell([&](ConsoleListener& listener) {
         try {
-            observer->programEnded(state.output.screen(), exitCode);
+            listener.programEnded(state.output.screen(), exitCode);
         } catch (...) {}
-    }
+    });
 }
 
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
+               std::string* detail, Language* language) {
+    return runProgram(host, {}, program, report, detail, language);
+}
+
+int runProgram(Host& host, std::vector<ConsoleListener*> listeners,
+               const std::function<void(Console&)>& program, std::string& report,
                std::string* detail, Language* language) {
     int exitCode = 0;
     std::string reportText;
     std::string detailText;
     try {
-        Console console(host);
+        Console console(host, std::move(listeners));
         try {
             program(console);
         } catch (const ProgramEnd& end) {

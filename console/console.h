@@ -9,14 +9,16 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/host.h"
-#include "text/language.h"
 #include "console/line_editor.h"
+#include "console/listener.h"
 #include "console/screen.h"
 #include "console/speaker.h"
 #include "text/cp437.h"
 #include "text/error_numbers.h"
+#include "text/language.h"
 
 namespace console {
 
@@ -63,9 +65,9 @@ struct ProgramEnd {
 
 class Console {
 public:
-    // The console draws on and reads from host, which must outlive it. A host that is also a
-    // ConsoleObserver (console/transcript.h) is told everything the console shows.
-    explicit Console(Host& host);
+    // The console draws on and reads from host, and tells listeners (console/listener.h)
+    // what it shows and does; all must outlive it.
+    explicit Console(Host& host, std::vector<ConsoleListener*> listeners = {});
     ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;
@@ -150,14 +152,15 @@ public:
     const Screen& screen() const;
 
     // The language the program talks in now (Finnish at start); what the console says on its
-    // own after the program, such as the wait for Enter after a run-time error, is in it. An
-    // observer of the console (console/transcript.h) is told of each change.
+    // own after the program, such as the wait for Enter after a run-time error, is in it. Its
+    // listeners are told of each change.
     void setLanguage(Language language);
     Language language() const;
 
 private:
-    friend int runProgram(Host& host, const std::function<void(Console&)>& program,
-                          std::string& report, std::string* detail, Language* language);
+    friend int runProgram(Host& host, std::vector<ConsoleListener*> listeners,
+                          const std::function<void(Console&)>& program, std::string& report,
+                          std::string* detail, Language* language);
     // Silences the speaker, sends what is buffered and hands the terminal back; then
     // tells the host how the program ended. Never throws.
     void finish(int exitCode) noexcept;
@@ -184,7 +187,11 @@ void guard(Console& console, const Result& result, CallSite where = CallSite::cu
 // ran out). The report of a run-time error is appended to `report` (standard output for
 // the real terminal). The detail line of a run-time error, if any, goes to `*detail`, and
 // the language the program last talked in to `*language`. On every path the tone is
-// stopped and the terminal handed back.
+// stopped and the terminal handed back. The console is made with listeners.
+int runProgram(Host& host, std::vector<ConsoleListener*> listeners,
+               const std::function<void(Console&)>& program, std::string& report,
+               std::string* detail = nullptr, Language* language = nullptr);
+// The same with no one listening.
 int runProgram(Host& host, const std::function<void(Console&)>& program, std::string& report,
                std::string* detail = nullptr, Language* language = nullptr);
 
@@ -195,10 +202,10 @@ struct TerminalOptions {
     // After a run-time error, ask for Enter before returning, so that a terminal window that
     // closes with the program (one opened from the menu) leaves the report readable.
     bool pauseOnError = false;
-    // A host laid over the terminal's (speech), made once the terminal is open, with the
-    // speaker it may sound through; the program then runs on it. It is destroyed before the
-    // terminal is handed back. With quiet, its speaker sounds speech but no tones.
-    std::function<std::unique_ptr<Host>(Host& terminal, Speaker& speaker)> layer = {};
+    // A listener of the console (speech), made once the terminal is open, with the speaker
+    // it may sound through. It is destroyed before the terminal is handed back. With quiet,
+    // its speaker sounds speech but no tones.
+    std::function<std::unique_ptr<ConsoleListener>(Speaker& speaker)> listener = {};
     // Plain lines in reading order on standard output, keys typed with the terminal's own
     // line editing from standard input; either may be a pipe or a file.
     bool plain = false;

@@ -35,7 +35,7 @@ enum class InputEvent {
 };
 
 // How the console shows the dialogue.
-enum class Display {
+enum class DisplayMode {
     Screen,  // the 80 × 25 colour screen, drawn with terminal sequences; keys read raw
     Plain,   // plain lines in reading order; lines typed with the terminal's own editing
 };
@@ -44,7 +44,7 @@ class Host {
 public:
     virtual ~Host() = default;
 
-    virtual Display display() const { return Display::Screen; }
+    virtual DisplayMode display() const { return DisplayMode::Screen; }
     // Plain display: whether the terminal shows what is typed itself (its echo). When not
     // (input from a pipe or a file), the console writes each finished line.
     virtual bool echoesTypedLines() const { return false; }

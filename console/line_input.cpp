@@ -58,8 +58,9 @@ std::optional<std::int32_t> parseInteger(std::string_view token) {
 
 }  // namespace
 
-LineInput::LineInput(Host& host, ProgramStop& stops, ScreenOutput& output, TypeAhead& typeAhead)
-    : host_(host), stops_(stops), output_(output), typeAhead_(typeAhead) {}
+LineInput::LineInput(Host& host, ProgramStop& stops, ScreenOutput& output, TypeAhead& typeAhead,
+                     const Listeners& listeners)
+    : host_(host), stops_(stops), output_(output), typeAhead_(typeAhead), listeners_(listeners) {}
 
 char LineInput::readChar() { return next(); }
 
@@ -104,7 +105,7 @@ void LineInput::readNewLine() {
             const char byte = typeAhead_.take();
             // A line from the terminal's own editing ends with its line feed: an Esc or a
             // character cut short before it has nothing more to wait for.
-            if (output_.plain() && byte == LineFeed && decoder_.waitingForMore() &&
+            if (output_.terminalEditsLines() && byte == LineFeed && decoder_.waitingForMore() &&
                 applyKeys(decoder_.timeout())) {
                 return;
             }
@@ -115,6 +116,9 @@ void LineInput::readNewLine() {
         output_.flush();
         const int timeout = decoder_.waitingForMore() ? KeyDecoder::EscapeTimeoutMs : -1;
         const InputEvent event = host_.readTerminal(typeAhead_.bytes, timeout);
+        if (!typeAhead_.bytes.empty()) {
+            listeners_.tell([](ConsoleListener& listener) { listener.keysTyped(); });
+        }
         stops_.check();
         switch (event) {
             case InputEvent::Bytes:
@@ -135,13 +139,11 @@ void LineInput::readNewLine() {
 // Enter is always the last key of its byte, so none is lost behind it.
 bool LineInput::applyKeys(const Keys& keys) {
     NoEcho noEcho;
-    LineEcho& echo = output_.plain() ? static_cast<LineEcho&>(noEcho) : output_;
+    const bool terminalEdits = output_.terminalEditsLines();
+    LineEcho& echo = terminalEdits ? static_cast<LineEcho&>(noEcho) : output_;
     for (const Key& key : keys) {
         if (editor_.apply(key, echo)) {
-            if (output_.plain()) {
-                output_.echoText(editor_.text());
-                output_.echoLineEnd();
-            }
+            if (terminalEdits) output_.lineTyped(editor_.text());
             completeLine();
             return true;
         }

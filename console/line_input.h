@@ -9,6 +9,7 @@
 #include "console/host.h"
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
+#include "console/listener.h"
 #include "console/program_stop.h"
 #include "console/screen_output.h"
 #include "console/type_ahead.h"
@@ -19,7 +20,9 @@ namespace console {
 // used up runs the line editor, echoing on output, until Enter.
 class LineInput {
 public:
-    LineInput(Host& host, ProgramStop& stops, ScreenOutput& output, TypeAhead& typeAhead);
+    // All must outlive it; listeners are told when keys come.
+    LineInput(Host& host, ProgramStop& stops, ScreenOutput& output, TypeAhead& typeAhead,
+              const Listeners& listeners);
 
     // The next character, CR and LF included.
     char readChar();
@@ -44,6 +47,7 @@ private:
     ProgramStop& stops_;
     ScreenOutput& output_;
     TypeAhead& typeAhead_;
+    const Listeners& listeners_;
     KeyDecoder decoder_;
     LineEditor editor_;
     // The typed line being read, CR and LF at its end; empty or fully read means used up.

@@ -5,8 +5,26 @@
 
 namespace console {
 
-ReadingOrder::ReadingOrder(const Screen& screen, ReadingListener& listener)
-    : screen_(screen), listener_(listener) {}
+ReadingOrder::ReadingOrder(const Screen& screen, const Listeners& listeners)
+    : screen_(screen), listeners_(listeners) {}
+
+void ReadingOrder::write(const TranscriptEntry& entry) {
+    listeners_.tell([&](ConsoleListener& listener) { listener.written(entry); });
+    switch (entry.kind) {
+        case TranscriptEntry::Kind::Character:
+            put(entry.x, entry.y, entry.byte, entry.typed);
+            break;
+        case TranscriptEntry::Kind::LineEnd:
+            lineEnd(entry.typed);
+            break;
+        case TranscriptEntry::Kind::Clear:
+            clear();
+            break;
+        case TranscriptEntry::Kind::Erase:
+            erase(entry.x, entry.y, entry.byte);
+            break;
+    }
+}
 
 void ReadingOrder::put(int x, int y, char byte, bool echo) {
     if (x != flowX_ || y != flowY_) {
@@ -19,7 +37,7 @@ void ReadingOrder::put(int x, int y, char byte, bool echo) {
     }
     gatherPlaced();
     if (lineStart_) tellHeldBack();
-    listener_.text(byte, echo);
+    listeners_.tell([&](ConsoleListener& listener) { listener.text(byte, echo); });
     lineStart_ = false;
     // A character in the last column wraps on the screen; the line it belongs to goes on.
     if (x < ScreenWidth) {
@@ -32,7 +50,7 @@ void ReadingOrder::put(int x, int y, char byte, bool echo) {
 
 void ReadingOrder::lineEnd(bool echo) {
     gatherPlaced();
-    listener_.lineEnd(echo);
+    listeners_.tell([&](ConsoleListener& listener) { listener.lineEnd(echo); });
     lineStart_ = true;
     flowX_ = 1;
     flowY_ = std::min(screen_.cursorY + 1, screen_.height);
@@ -42,25 +60,33 @@ void ReadingOrder::lineEnd(bool echo) {
 void ReadingOrder::clear() {
     gatherPlaced();
     // The empty line stands on its own, also after a line left open.
-    if (!lineStart_) listener_.lineEnd(false);
+    if (!lineStart_) {
+        listeners_.tell([](ConsoleListener& listener) { listener.lineEnd(false); });
+    }
     lineStart_ = true;
     tellHeldBack();
-    listener_.cleared();
-    lineStart_ = true;
+    listeners_.tell([](ConsoleListener& listener) { listener.cleared(); });
     flowX_ = 1;
     flowY_ = 1;
+}
+
+// The key taken back was the last of the running text, which goes on in its cell.
+void ReadingOrder::erase(int x, int y, char byte) {
+    listeners_.tell([&](ConsoleListener& listener) { listener.erased(byte); });
+    flowX_ = x;
+    flowY_ = y;
 }
 
 void ReadingOrder::pause() {
     gatherPlaced();
     if (lineStart_) tellHeldBack();
+    listeners_.tell([](ConsoleListener& listener) { listener.waiting(); });
 }
 
 void ReadingOrder::finish() {
     gatherPlaced();
-    if (heldBack_.empty()) return;
-    if (!lineStart_) {
-        listener_.lineEnd(false);
+    if (!heldBack_.empty() && !lineStart_) {
+        listeners_.tell([](ConsoleListener& listener) { listener.lineEnd(false); });
         lineStart_ = true;
     }
     tellHeldBack();
@@ -82,7 +108,9 @@ void ReadingOrder::gatherPlaced() {
 }
 
 void ReadingOrder::tellHeldBack() {
-    for (const std::string& line : heldBack_) listener_.placedLine(line);
+    for (const std::string& line : heldBack_) {
+        listeners_.tell([&](ConsoleListener& listener) { listener.placedLine(line); });
+    }
     heldBack_.clear();
 }
 

@@ -593,7 +593,7 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     const char* term = std::getenv("TERM");
     const bool plain = options.plain || (term != nullptr && std::string_view(term) == "dumb");
     TerminalHost::SpeakerFactory makeSpeaker = makeSystemSpeaker;
-    if (options.quiet && options.layer) {
+    if (options.quiet && options.listener) {
         makeSpeaker = [] { return std::make_unique<ToneSilencedSpeaker>(makeSystemSpeaker()); };
     } else if (options.quiet) {
         makeSpeaker = {};
@@ -607,9 +607,12 @@ int runOnTerminal(const std::function<void(Console&)>& program, const TerminalOp
     std::string report;
     std::string detail;
     Language language = Language::Finnish;
-    std::unique_ptr<Host> layer = options.layer ? options.layer(*host, host->speaker()) : nullptr;
-    const int code = runProgram(layer ? *layer : *host, program, report, &detail, &language);
-    layer.reset();
+    std::unique_ptr<ConsoleListener> listener =
+        options.listener ? options.listener(host->speaker()) : nullptr;
+    std::vector<ConsoleListener*> listeners;
+    if (listener) listeners.push_back(listener.get());
+    const int code = runProgram(*host, std::move(listeners), program, report, &detail, &language);
+    listener.reset();
     host->restoreTerminal();
     // SIGPIPE is still ignored here: a closed standard output loses the report, not the
     // exit code.

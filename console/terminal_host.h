@@ -67,7 +67,9 @@ public:
     void sleepMs(int milliseconds) override;
     std::uint64_t timeOfDayNanoseconds() override;
     void setSuspendSequence(SuspendSequence sequence) override;
-    Display display() const override { return plain_ ? Display::Plain : Display::Screen; }
+    DisplayMode display() const override {
+        return plain_ ? DisplayMode::Plain : DisplayMode::Screen;
+    }
     bool echoesTypedLines() const override { return plain_ && modesFd_ >= 0; }
     bool breakEchoed() const override;
     void hideTypedLines(bool hidden) override;

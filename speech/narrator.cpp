@@ -3,10 +3,8 @@
 
 #include <cctype>
 #include <optional>
-#include <vector>
 
 #include "text/cp437.h"
-#include "console/screen.h"
 
 using namespace text::cp437::literals;
 
@@ -256,89 +254,49 @@ std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
     return sayable ? spoken : std::string();
 }
 
-void Narrator::transcribe(const console::TranscriptEntry& entry) {
-    using Kind = console::TranscriptEntry::Kind;
-    const SpokenWords& words = spokenWords(language_);
-    if (entry.typed) {
-        endText(false);
-        switch (entry.kind) {
-            case Kind::Character: {
-                // The break key's echo, "^C", says nothing.
-                const bool breakEcho = controlEcho_ && entry.byte == 'C';
-                controlEcho_ = entry.byte == '^';
-                if (breakEcho || controlEcho_) break;
-                const std::string_view name = keyName(words, entry.byte);
-                if (!name.empty()) {
-                    say(name);
-                } else {
-                    say(text::cp437::toUtf8(std::string_view(&entry.byte, 1)));
-                }
-                break;
-            }
-            case Kind::Erase: {
-                std::string_view name = keyName(words, entry.byte);
-                std::string erased = name.empty()
-                                         ? text::cp437::toUtf8(std::string_view(&entry.byte, 1))
-                                         : std::string(name);
-                say(erased + ' ' + std::string(words.erased));
-                break;
-            }
-            case Kind::LineEnd:
-            case Kind::Clear:
-                break;
-        }
+void Narrator::text(char byte, bool echo) {
+    if (!echo) {
+        text_ += byte;
         return;
     }
-    switch (entry.kind) {
-        case Kind::Character: {
-            const std::pair<int, int> at{entry.x, entry.y};
-            if (gathering_ && at != next_) endText(true);
-            if (!gathering_) {
-                gathering_ = true;
-                start_ = at;
-            }
-            text_ += entry.byte;
-            next_ = entry.x < console::ScreenWidth
-                        ? std::pair{entry.x + 1, entry.y}
-                        : std::pair{1, std::min(entry.y + 1, console::ScreenHeight)};
-            break;
-        }
-        case Kind::LineEnd:
-            // A line ended away from the text: the text was placed and left.
-            endText(gathering_ && std::pair{entry.x, entry.y} != next_);
-            next_ = {1, std::min(entry.y + 1, console::ScreenHeight)};
-            break;
-        case Kind::Clear:
-            endText(false);
-            placed_.clear();
-            break;
-        case Kind::Erase:
-            break;
-    }
+    endText();
+    // The break key's echo, "^C", says nothing.
+    const bool breakEcho = controlEcho_ && byte == 'C';
+    controlEcho_ = byte == '^';
+    if (breakEcho || controlEcho_) return;
+    say(nameOf(byte));
+}
+
+void Narrator::lineEnd(bool) { endText(); }
+
+void Narrator::placedLine(std::string_view text) {
+    endText();
+    const std::string spoken = spokenLine(spokenWords(language_), text);
+    if (!spoken.empty()) say(spoken);
+}
+
+void Narrator::erased(char byte) {
+    endText();
+    say(nameOf(byte) + ' ' + std::string(spokenWords(language_).erased));
 }
 
 void Narrator::languageChanged(Language language) {
-    endText(false);
+    endText();
     language_ = language;
 }
 
-void Narrator::flush() { endText(false); }
+void Narrator::programEnded(const console::Screen&, int) { endText(); }
 
-void Narrator::endText(bool leftByJump) {
-    if (!gathering_) return;
-    gathering_ = false;
-    std::string text = std::move(text_);
+void Narrator::endText() {
+    if (text_.empty()) return;
+    const std::string spoken = spokenLine(spokenWords(language_), text_);
     text_.clear();
-    if (leftByJump) {
-        if (trimmed(text).empty()) return;
-        auto [place, fresh] = placed_.try_emplace(start_, text);
-        if (!fresh) {
-            if (place->second == text) return;
-            place->second = text;
-        }
-    }
-    const std::string spoken = spokenLine(spokenWords(language_), text);
     if (!spoken.empty()) say(spoken);
+}
+
+std::string Narrator::nameOf(char byte) const {
+    const std::string_view name = keyName(spokenWords(language_), byte);
+    return name.empty() ? text::cp437::toUtf8(std::string_view(&byte, 1)) : std::string(name);
 }
 
 void Narrator::say(std::string_view text) { synthesizer_.say(language_, text); }

@@ -2,12 +2,10 @@
 // as money, the hidden word as its letters, and each typed key by its name.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "console/transcript.h"
+#include "console/listener.h"
 #include "speech/spoken_words.h"
 #include "speech/synthesizer.h"
 
@@ -20,32 +18,38 @@ namespace speech {
 // Other numbers become words; the rest stays as written.
 std::string spokenLine(const SpokenWords& words, std::string_view cp437Line);
 
-class Narrator {
+// Listens to the console and says its dialogue as it is read: each line when it ends, a line
+// left open when the program waits, a place that shows something new as a line of its own,
+// and each typed key by its name. A key typed cuts short what is being said; speech holds
+// back while a tone sounds.
+class Narrator : public console::ConsoleListener {
 public:
+    // synthesizer must outlive it.
     explicit Narrator(Synthesizer& synthesizer) : synthesizer_(synthesizer) {}
 
-    void transcribe(const console::TranscriptEntry& entry);
-    void languageChanged(Language language);
-    // The program is about to wait (for a key, or through a tone): what it has written so
-    // far is said now, even without its line end.
-    void flush();
-    // A key came: the rest of what is being said is cut short.
-    void keyPressed() { synthesizer_.hush(); }
+    // ConsoleListener
+    void text(char byte, bool echo) override;
+    void lineEnd(bool echo) override;
+    void cleared() override { endText(); }
+    void placedLine(std::string_view text) override;
+    void erased(char byte) override;
+    void waiting() override { endText(); }
+    void keysTyped() override { synthesizer_.hush(); }
+    void toneStarting() override { synthesizer_.tuneBegins(); }
+    void toneStopped() override { synthesizer_.tuneEnds(); }
+    void languageChanged(Language language) override;
+    void programEnded(const console::Screen& finalScreen, int exitCode) override;
 
 private:
-    // Ends the text being gathered. Text that was placed somewhere on the screen and left
-    // again (a box drawn at its corner) is said only when it differs from what that place
-    // said last: a balance redrawn unchanged says nothing.
-    void endText(bool leftByJump);
+    // Says the running text gathered since the last line end.
+    void endText();
+    // A typed character by its name.
+    std::string nameOf(char byte) const;
     void say(std::string_view text);
 
     Synthesizer& synthesizer_;
     Language language_ = Language::Finnish;
     std::string text_;  // code page 437, gathered since the last line end
-    bool gathering_ = false;
-    std::pair<int, int> start_{0, 0};
-    std::pair<int, int> next_{0, 0};  // where the next character of this text goes
-    std::map<std::pair<int, int>, std::string> placed_;
     bool controlEcho_ = false;  // the last key typed was echoed as "^"
 };
 

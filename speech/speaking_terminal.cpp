@@ -20,7 +20,7 @@
 #include "console/sound_backend.h"
 #include "speech/espeak_engine.h"
 #include "speech/espeak_synthesizer.h"
-#include "speech/speaking_host.h"
+#include "speech/narrator.h"
 #include "speech/speech_dispatcher.h"
 #include "text/cp437.h"
 #include "tty/tty.h"
@@ -70,16 +70,16 @@ constexpr Notice NoDispatcher{
 constexpr int NoticeShownMs = 3000;
 
 // The synthesizer is made before the narrator and goes after it: its thread must stop
-// before the speaker does, and the terminal host, whose speaker it is, outlives this layer.
+// before the speaker does, and the terminal host, whose speaker it is, outlives the narrator.
 struct SynthesizerHolder {
     explicit SynthesizerHolder(std::unique_ptr<Synthesizer> made) : synthesizer(std::move(made)) {}
     std::unique_ptr<Synthesizer> synthesizer;
 };
 
-class SpeakingTerminal final : private SynthesizerHolder, public SpeakingHost {
+class SpeakingTerminal final : private SynthesizerHolder, public Narrator {
 public:
-    SpeakingTerminal(console::Host& terminal, std::unique_ptr<Synthesizer> made)
-        : SynthesizerHolder(std::move(made)), SpeakingHost(terminal, *synthesizer) {}
+    explicit SpeakingTerminal(std::unique_ptr<Synthesizer> made)
+        : SynthesizerHolder(std::move(made)), Narrator(*synthesizer) {}
 };
 
 // What a trial of eSpeak NG in a child process found.
@@ -266,14 +266,14 @@ int runOnTerminal(const std::function<void(console::Console&)>& program,
     if (setUp.dispatcher) {
         auto dispatcher =
             std::make_shared<std::unique_ptr<SpeechDispatcher>>(std::move(setUp.dispatcher));
-        terminal.layer = [dispatcher](console::Host& host, console::Speaker&) {
-            return std::unique_ptr<console::Host>(
-                std::make_unique<SpeakingTerminal>(host, std::move(*dispatcher)));
+        terminal.listener = [dispatcher](console::Speaker&) {
+            return std::unique_ptr<console::ConsoleListener>(
+                std::make_unique<SpeakingTerminal>(std::move(*dispatcher)));
         };
     } else if (EspeakEngine* engine = setUp.engine) {
-        terminal.layer = [engine](console::Host& host, console::Speaker& speaker) {
-            return std::unique_ptr<console::Host>(std::make_unique<SpeakingTerminal>(
-                host, std::make_unique<EspeakSynthesizer>(*engine, speaker)));
+        terminal.listener = [engine](console::Speaker& speaker) {
+            return std::unique_ptr<console::ConsoleListener>(std::make_unique<SpeakingTerminal>(
+                std::make_unique<EspeakSynthesizer>(*engine, speaker)));
         };
     }
     if (setUp.notices.empty()) return console::runOnTerminal(program, terminal);

@@ -38,12 +38,12 @@ bool readSpeechChoice(std::string_view program, const std::optional<std::string>
                       std::ostream& err);
 
 // console::runOnTerminal with terminal, speaking when options.speak: the speech engine is
-// loaded only then, and its layer takes the place of terminal.layer. With terminal.quiet the
-// tunes are silent; speech stays. eSpeak NG is first tried in a child process, so that a
-// library that crashes on its voices ends only that. Where no engine, no sound or a voice
-// can be had, the program says so at its start, in Finnish and English, on the screen and
-// aloud where it can, plays on without that speech, and says it again on standard error at
-// exit.
+// loaded only then, and its narrator takes the place of terminal.listener. With
+// terminal.quiet the tunes are silent; speech stays. eSpeak NG is first tried in a child
+// process, so that a library that crashes on its voices ends only that. Where no engine, no
+// sound or a voice can be had, the program says so at its start, in Finnish and English, on
+// the screen and aloud where it can, plays on without that speech, and says it again on
+// standard error at exit.
 int runOnTerminal(const std::function<void(console::Console&)>& program,
                   console::TerminalOptions terminal, const SpeechOptions& options);
 

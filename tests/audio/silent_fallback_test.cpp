@@ -41,7 +41,7 @@ void expectTunesTimedExactly(console::Speaker& speaker) {
     SpeakingHost host(speaker);
     std::string report;
     const int exitCode = console::runProgram(
-        host,
+        host, {&host},
         [](console::Console& console) {
             for (const auto& tune : programTunes()) console.playTune(tune.notes);
         },

@@ -84,7 +84,7 @@ TEST(Charset, TheEchoOfTypedLettersIsInTheTerminalsCharacterSet) {
     host.traits.charset = Charset::Latin1;
     std::string report;
     runProgram(
-        host,
+        host, {&host},
         [](Console& console) {
             console.writeText("SANA ? "_cp);
             EXPECT_EQ(console.readLine(), "käö ÄÖ"_cp);

@@ -14,7 +14,7 @@ namespace {
 class ConsoleInput : public ::testing::Test {
 protected:
     MemoryHost host;
-    Console console{host};
+    Console console{host, {&host}};
     const Screen& screen() const { return console.screen(); }
     std::pair<int, int> cursor() const { return {console.whereX(), console.whereY()}; }
 };

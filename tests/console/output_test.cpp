@@ -15,7 +15,7 @@ namespace {
 class ConsoleOutput : public ::testing::Test {
 protected:
     MemoryHost host;
-    Console console{host};
+    Console console{host, {&host}};
     const Screen& screen() const { return console.screen(); }
     std::pair<int, int> cursor() const { return {console.whereX(), console.whereY()}; }
 };

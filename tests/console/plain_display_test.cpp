@@ -21,7 +21,7 @@ struct PlainRun {
 PlainRun runPlain(const std::function<void(Console&)>& program, std::string keys = {},
                   bool terminalEchoes = false, Charset charset = Charset::Utf8) {
     MemoryHost host(std::move(keys));
-    host.shownAs = Display::Plain;
+    host.shownAs = DisplayMode::Plain;
     host.terminalEchoes = terminalEchoes;
     host.traits.charset = charset;
     std::string report;
@@ -165,7 +165,7 @@ TEST(PlainDisplay, TheEndsWriteWhatTheScreenWrites) {
     EXPECT_EQ(run.exitCode, ExitHangUp);
 
     MemoryHost host("4");
-    host.shownAs = Display::Plain;
+    host.shownAs = DisplayMode::Plain;
     host.stopWhenKeysRunOut(StopRequest::Break);
     std::string report;
     EXPECT_EQ(runProgram(host, program, report), ExitBreak);

@@ -43,7 +43,7 @@ TEST(ProgramEnd, TheBreakKeyAtAReadWritesCtrlCAndEndsWith255) {
     host.stopWhenKeysRunOut(StopRequest::Break);
     std::string report;
     const int code = runProgram(
-        host,
+        host, {&host},
         [](Console& console) {
             console.writeText("NIMI ? ");
             console.readLine();
@@ -64,7 +64,7 @@ TEST(ProgramEnd, TheBreakKeyEndsTheProgramAtItsNextWrite) {
     host.requestStop(StopRequest::Break);
     std::string report;
     EXPECT_EQ(
-        runProgram(host, [](Console& console) { console.writeLine("never"); }, report), ExitBreak);
+        runProgram(host, {&host}, [](Console& console) { console.writeLine("never"); }, report), ExitBreak);
     EXPECT_EQ(host.finalScreen().text(), "^C");
 }
 
@@ -72,7 +72,7 @@ TEST(ProgramEnd, TheBreakKeyDuringATuneStopsTheTone) {
     BreakAt host(150);
     std::string report;
     const int code = runProgram(
-        host,
+        host, {&host},
         [](Console& console) {
             const Note tune[] = {{440, 100}, {660, 100}, {880, 100}};
             console.playTune(tune);
@@ -114,7 +114,7 @@ TEST(ProgramEnd, HangUpTerminateAndLostInputEndWithoutWriting) {
         auto host = c.makeHost();
         std::string report;
         const int code = runProgram(
-            *host,
+            *host, {host.get()},
             [](Console& console) {
                 console.readLine();
                 console.writeLine("never");
@@ -137,7 +137,7 @@ TEST(ProgramEnd, RuntimeErrorReportNamesTheNumberAndAStableLocation) {
         std::string report = "before\n";
         unsigned line = 0;
         const int code = runProgram(
-            host,
+            host, {&host},
             [&](Console& console) {
                 if (number == 101) {
                     line = __LINE__ + 1;
@@ -178,7 +178,7 @@ TEST(ProgramEnd, UnexpectedExceptionsEndWithARuntimeErrorAndARestoredTerminal) {
         MemoryHost host;
         std::string report;
         const int code = runProgram(
-            host,
+            host, {&host},
             [&](Console& console) {
                 console.writeText("x");
                 c.fail();
@@ -210,7 +210,7 @@ TEST(ProgramEnd, TheTerminalIsHandedBackWithTheCursorBelowTheText) {
         host.size = {80, c.terminalRows};
         std::string report;
         runProgram(
-            host,
+            host, {&host},
             [&](Console& console) {
                 console.clearScreen();
                 console.writeText("text");
@@ -239,14 +239,14 @@ TEST(ProgramEnd, TheTerminalIsHandedBackWithTheCursorBelowTheText) {
 
     MemoryHost untouched;
     std::string report;
-    EXPECT_EQ(runProgram(untouched, [](Console&) {}, report), 0);
+    EXPECT_EQ(runProgram(untouched, {&untouched}, [](Console&) {}, report), 0);
     EXPECT_EQ(untouched.terminalOutput(), "") << "a program that showed nothing sends nothing";
     EXPECT_EQ(untouched.exitCode(), 0);
 }
 
 TEST(Tones, PlayTuneSoundsEachNoteForItsTimeThenFallsSilent) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     const Note tune[] = {{523, 150}, {0, 50}, {659, 150}, {784, 300}};
     console.playTune(tune);
     using Played = MemoryHost::PlayedNote;
@@ -269,7 +269,7 @@ TEST(Tones, OutputIsSentBeforeEveryWait) {
             MemoryHost::startTone(hz);
         }
     } host;
-    Console console(host);
+    Console console(host, {&host});
     console.writeText("first");
     console.delayMs(10);
     console.writeText("second");
@@ -282,7 +282,7 @@ TEST(Tones, OutputIsSentBeforeEveryWait) {
 
 TEST(Random, RandomBelowStaysInRangeAndReachesEveryValue) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     console.reseedRandom();
     int counts[10] = {};
     for (int i = 0; i < 10000; ++i) {
@@ -305,7 +305,7 @@ TEST(Random, RandomBelowStaysInRangeAndReachesEveryValue) {
 
 TEST(Random, EachReseedStartsAnotherSequence) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     std::set<std::vector<int>> sequences;
     for (int seed = 0; seed < 20; ++seed) {
         console.reseedRandom();

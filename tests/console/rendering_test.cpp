@@ -75,7 +75,7 @@ TEST(Rendering, TheTerminalShowsExactlyWhatTheModelHolds) {
     MemoryHost host(std::string(25, 'k') +
                     "\x7f\x7f\x7f\x7f\x7f\x7f"
                     "öljy\r");
-    Console console(host);
+    Console console(host, {&host});
     drawBusyScreen(console);
     TerminalView view(80, 25);
     view.feed(host.terminalOutput());
@@ -91,7 +91,7 @@ TEST(Rendering, TheTerminalShowsExactlyWhatTheModelHolds) {
 TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
     MemoryHost host(std::string(25, 'k') + "\x7f\x7f\r");
     host.size = {100, 30};
-    Console console(host);
+    Console console(host, {&host});
     TerminalView view(100, 30);
     fillWith(view, 100, 30, '#');
 
@@ -122,7 +122,7 @@ TEST(Rendering, ALargerWindowShowsTheScreenAtItsTopLeftAndKeepsTheRest) {
 
 TEST(Rendering, DosColorsBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     for (int color = 0; color <= 15; ++color) {
         console.textColor(color);
         console.writeText(static_cast<char>('a' + color));
@@ -144,7 +144,7 @@ TEST(Rendering, DosColorsBecomeTheirAnsiNumbersAndAreSentOnlyOnChange) {
 
 TEST(Rendering, ControlBytesFromDataAreDrawnAsGlyphsAndNeverSent) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     const std::string name = "\x1b[31mPuna\x07\x9b\x1b]0;title\x07\r\n";
     console.writeText(name);
     console.delayMs(0);
@@ -184,7 +184,7 @@ TEST(Rendering, EchoOfATypedCharacterCostsAFewBytes) {
             "c\r";
         std::size_t next = 0;
     } host;
-    Console console(host);
+    Console console(host, {&host});
     console.clearScreen();
     console.gotoXY(10, 5);
     EXPECT_EQ(console.readLine(), "abc");
@@ -202,7 +202,7 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     host.type("def");
     host.resizeTerminal({80, 25});
     host.type("Anna\r");
-    Console console(host);
+    Console console(host, {&host});
     console.clearScreen();
     console.writeText("? ");
     EXPECT_EQ(console.readLine(), "abcdefAnna") << "keys typed while waiting are kept";
@@ -225,7 +225,7 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
 TEST(Rendering, AWindowThatCannotTellItsSizeIsDrawnOn) {
     MemoryHost host("ok\r");
     host.size = {0, 0};
-    Console console(host);
+    Console console(host, {&host});
     console.writeText("? ");
     EXPECT_EQ(console.readLine(), "ok");
     EXPECT_EQ(host.terminalOutput().find("Suurenna"), std::string::npos);
@@ -240,7 +240,7 @@ TEST(Rendering, AResizeOrResumeDuringAReadRepaintsEverything) {
             host.resizeTerminal({100, 30});
         }
         host.type("a\r");
-        Console console(host);
+        Console console(host, {&host});
         console.clearScreen(LightGrey, Black);
         console.textColor(Yellow);
         console.writeLine("Hei!");
@@ -266,7 +266,7 @@ TEST(Rendering, AResizeOrResumeDuringAReadRepaintsEverything) {
 // way back; a changed cell is sent alone.
 TEST(Rendering, ARedrawOfUnchangedCellsSendsNothing) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     console.clearScreen(LightGrey, Black);
     console.writeText("? ");
     const auto drawBox = [&](std::string_view value) {
@@ -294,7 +294,7 @@ TEST(Rendering, ARedrawOfUnchangedCellsSendsNothing) {
 
 TEST(Rendering, UnchangedCellsBetweenChangesAreWrittenAgainWhenThatIsCheaperThanAJump) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     TerminalView view(80, 25);
     std::size_t fed = 0;
     const auto send = [&] {
@@ -336,7 +336,7 @@ TEST(Rendering, AWindowOf24RowsScrollsAtRow24) {
     host.type("b\r");
     host.resizeTerminal({80, 24});
     host.type("c\r");
-    Console console(host);
+    Console console(host, {&host});
     console.clearScreen(LightGrey, Black);
     for (int row = 1; row <= 30; ++row) console.writeLine("rivi " + std::to_string(row));
     EXPECT_EQ(console.whereY(), 24);
@@ -364,7 +364,7 @@ TEST(Rendering, AWindowOf24RowsScrollsAtRow24) {
 
 TEST(Rendering, CursorShapesAndVisibility) {
     MemoryHost host;
-    Console console(host);
+    Console console(host, {&host});
     TerminalView view(80, 25);
     std::size_t fed = 0;
     const auto shown = [&] {

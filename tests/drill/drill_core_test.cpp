@@ -20,7 +20,7 @@ class DrillCoreTest : public ::testing::Test {
 protected:
     drill_test::ScratchDirectory directory;
     console::MemoryHost host;
-    console::Console console{host};
+    console::Console console{host, {&host}};
     drill::DrillState state{Bilingual};
 };
 
@@ -83,7 +83,7 @@ TEST(AnsweredProblems, EachIsToldAsItIsAnsweredWithTheTimeTakenAndALeftSetKeepsT
     std::vector<drill::AnsweredProblem> answered;
     std::string report;
     const int exitCode = console::runProgram(
-        child,
+        child, {&child},
         [&answered](console::Console& console) {
             drill::DrillState state{Bilingual};
             state.problemAnswered = [&answered](const drill::DrillState&,

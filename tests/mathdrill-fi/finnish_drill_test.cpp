@@ -24,7 +24,7 @@ const std::string Blanks(19, ' ');
 
 TEST(TwoOperandProblem, SetsExactlyTheFortyProblems) {
     MemoryHost host;
-    console::Console console(host);
+    console::Console console(host, {&host});
     std::set<std::tuple<int, char, int>> seen;
     for (int i = 0; i < 5000; ++i) {
         const mathdrill_fi::Problem problem = mathdrill_fi::drawTwoOperandProblem(console);
@@ -50,7 +50,7 @@ TEST(TwoOperandProblem, WrittenForm) {
     EXPECT_EQ(drill::problemText({2, 5, 4, '+', '-', 7, 2}), "+2+5=? ");
 
     MemoryHost host;
-    console::Console console(host);
+    console::Console console(host, {&host});
     const auto problem = mathdrill_fi::generateTwoOperandProblem(console);
     const std::string text = drill::problemText(problem);
     EXPECT_EQ(console.screen().rowText(1) + " ", text);
@@ -62,7 +62,7 @@ protected:
     int run(ChildHost& child) {
         std::string report;
         const int exitCode = console::runProgram(
-            child, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report);
+            child, {&child}, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report);
         EXPECT_EQ(report, "");
         return exitCode;
     }
@@ -191,7 +191,7 @@ TEST_F(FinnishDrillTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
     std::string detail;
     EXPECT_EQ(
         console::runProgram(
-            host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report, &detail),
+            host, {&host}, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, report, &detail),
         100);
     EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
     EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +

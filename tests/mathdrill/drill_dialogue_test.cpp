@@ -42,7 +42,7 @@ protected:
     int run() {
         std::string report;
         const int exitCode = console::runProgram(
-            host, [](console::Console& c) { mathdrill::runDrill(c); }, report);
+            host, {&host}, [](console::Console& c) { mathdrill::runDrill(c); }, report);
         EXPECT_EQ(report, "");
         return exitCode;
     }
@@ -159,7 +159,7 @@ TEST_F(DrillDialogueTest, EveryFifthExcellentResultBringsTheBankReport) {
         child.keys("Anna\r").keys("3\r").rightSet(5).keys("n\r");
         std::string report;
         EXPECT_EQ(console::runProgram(
-                      child, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+                      child, {&child}, [](console::Console& c) { mathdrill::runDrill(c); }, report),
                   0);
         const std::string text = drill_test::coloredTranscript(child);
         EXPECT_NE(text.find(bank.expected), std::string::npos) << text;
@@ -192,7 +192,7 @@ TEST_F(DrillDialogueTest, TryAgainTakesOneCharacterAndLeavesTheRest) {
         }
         std::string report;
         EXPECT_EQ(console::runProgram(
-                      child, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+                      child, {&child}, [](console::Console& c) { mathdrill::runDrill(c); }, report),
                   0);
         const std::string text = child.transcriptText();
         const int sets = countOf(text, " OIKEAA VASTAUSTA");
@@ -231,7 +231,7 @@ TEST_F(DrillDialogueTest, AFailedFileStepSaysWhichFileWhereAndWhy) {
     std::string report;
     std::string detail;
     EXPECT_EQ(console::runProgram(
-                  host, [](console::Console& c) { mathdrill::runDrill(c); }, report, &detail),
+                  host, {&host}, [](console::Console& c) { mathdrill::runDrill(c); }, report, &detail),
               100);
     EXPECT_TRUE(report.starts_with("Runtime error 100 at ")) << report;
     EXPECT_EQ(detail, "cannot read 'Anna' in " + std::filesystem::current_path().string() +
@@ -244,7 +244,7 @@ TEST_F(DrillDialogueTest, BreakInTheMiddleOfASetKeepsTheExcellentSetBeforeIt) {
     host.stopWhenKeysRunOut(console::StopRequest::Break);
     std::string report;
     EXPECT_EQ(console::runProgram(
-                  host, [](console::Console& c) { mathdrill::runDrill(c); }, report),
+                  host, {&host}, [](console::Console& c) { mathdrill::runDrill(c); }, report),
               console::ExitBreak);
     EXPECT_EQ(readFile("Anna"), recordBytes(5, "Anna"));
 }

@@ -31,7 +31,7 @@ int valueOf(const ProblemKey& key) {
 
 std::set<ProblemKey> drawMany(const mathdrill::LevelLimits& level, int count) {
     console::MemoryHost host;
-    console::Console console(host);
+    console::Console console(host, {&host});
     std::set<ProblemKey> seen;
     for (int i = 0; i < count; ++i) {
         const Problem problem = mathdrill::drawProblem(console, level);
@@ -118,7 +118,7 @@ TEST(DrillProblem, WrittenForm) {
 
     // Written at the cursor with no line end; the cursor waits behind the blank.
     console::MemoryHost host;
-    console::Console console(host);
+    console::Console console(host, {&host});
     console.gotoXY(1, 3);
     const Problem problem = mathdrill::generateProblem(console, Levels[1]);
     const std::string text = drill::problemText(problem);
@@ -149,7 +149,7 @@ TEST(DrillProblem, ReadAnswer) {
     for (const AnswerCase& testCase : cases) {
         SCOPED_TRACE(testCase.keys);
         console::MemoryHost host(testCase.keys);
-        console::Console console(host);
+        console::Console console(host, {&host});
         for (std::size_t i = 0; i < testCase.answers.size(); ++i) {
             const std::int16_t answer = drill::readAnswer(console);
             EXPECT_EQ(answer, testCase.answers[i]);

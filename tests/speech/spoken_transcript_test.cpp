@@ -6,7 +6,7 @@
 #include "tests/support/memory_host.h"
 #include "mathdrill-fi/finnish_drill.h"
 #include "mathdrill/drill_dialogue.h"
-#include "speech/speaking_host.h"
+#include "speech/narrator.h"
 #include "speech/synthesizer.h"
 #include "tests/drill/drill_test_support.h"
 #include "wordguess/game.h"
@@ -21,9 +21,9 @@ using text::Language;
 std::string spoken(console::MemoryHost& host, const std::function<void(console::Console&)>& program,
                    int* hushes = nullptr) {
     speech::MemorySynthesizer synthesizer;
-    speech::SpeakingHost speaking(host, synthesizer);
+    speech::Narrator narrator(synthesizer);
     std::string report;
-    console::runProgram(speaking, program, report);
+    console::runProgram(host, {&narrator, &host}, program, report);
     EXPECT_EQ(report, "");
     if (hushes != nullptr) *hushes = synthesizer.hushes();
     return synthesizer.transcript();
@@ -285,6 +285,18 @@ TEST(SpokenTranscript, AWholeEnglishSetOfMathdrill) {
 TEST(SpokenTranscript, AWholeSetOfMathdrillFi) {
     drill_test::ScratchDirectory directory;
     drill_test::ChildHost host;
+    host.keys("Anna\r");
+    host.rightSet(4).keys("e\r");
+    EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }),
+              FinnishOnlyDrill);
+}
+
+// On a plain display the same reading order feeds the narrator: the same words, the typed
+// line named key by key once it is finished.
+TEST(SpokenTranscript, APlainDisplaySaysWhatTheScreenSays) {
+    drill_test::ScratchDirectory directory;
+    drill_test::ChildHost host;
+    host.shownAs = console::DisplayMode::Plain;
     host.keys("Anna\r");
     host.rightSet(4).keys("e\r");
     EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }),

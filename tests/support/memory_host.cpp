@@ -88,7 +88,7 @@ std::uint64_t MemoryHost::timeOfDayNanoseconds() {
     return ClockStartNanoseconds + nowMs_ * 1'000'000ULL + timeOfDayCalls_ * 1'000ULL;
 }
 
-void MemoryHost::transcribe(const TranscriptEntry& entry) { transcript_.push_back(entry); }
+void MemoryHost::written(const TranscriptEntry& entry) { transcript_.push_back(entry); }
 
 void MemoryHost::programEnded(const Screen& finalScreen, int exitCode) {
     finalScreen_ = finalScreen;

@@ -8,11 +8,13 @@
 
 #include "console/host.h"
 #include "console/screen.h"
-#include "console/transcript.h"
+#include "console/listener.h"
 
 namespace console {
 
-class MemoryHost : public Host, public ConsoleObserver {
+// Also the tests' record of what the console showed: hand it to the console as a listener
+// (runProgram(host, {&host}, {&host}, ...)) to fill transcript(), finalScreen() and exitCode().
+class MemoryHost : public Host, public ConsoleListener {
 public:
     // keys are the bytes the "keyboard" delivers, in order (UTF-8, as a terminal sends them).
     // A read delivers all bytes typed so far at once, except that a lone Esc (one that is
@@ -63,7 +65,7 @@ public:
     TerminalSize size{80, 25};
     TerminalTraits traits;
     // The display the console is to use; for a plain one, whether the terminal echoes keys.
-    Display shownAs = Display::Screen;
+    DisplayMode shownAs = DisplayMode::Screen;
     bool terminalEchoes = false;
 
     // Host
@@ -71,7 +73,7 @@ public:
     InputEvent readTerminal(std::string& bytes, int timeoutMs) override;
     TerminalSize terminalSize() override { return size; }
     TerminalTraits terminalTraits() override { return traits; }
-    Display display() const override { return shownAs; }
+    DisplayMode display() const override { return shownAs; }
     bool echoesTypedLines() const override { return terminalEchoes; }
     StopRequest pendingStop() override;
     void startTone(int frequencyHz) override;
@@ -82,8 +84,8 @@ public:
         return static_cast<std::int64_t>(nowMs_) * 1'000'000;
     }
 
-    // ConsoleObserver
-    void transcribe(const TranscriptEntry& entry) override;
+    // ConsoleListener
+    void written(const TranscriptEntry& entry) override;
     void programEnded(const Screen& finalScreen, int exitCode) override;
 
 private:

@@ -23,7 +23,7 @@ struct DialogueRun {
 inline DialogueRun runDialogue(console::MemoryHost& host,
                                const std::function<void(console::Console&)>& program) {
     DialogueRun run;
-    run.exitCode = console::runProgram(host, program, run.report);
+    run.exitCode = console::runProgram(host, {&host}, program, run.report);
     run.transcript = host.transcriptText();
     return run;
 }

@@ -161,7 +161,7 @@ TEST_F(WordGuessProgram, EveryStoredWordCanBeDrawn) {
     Session session;
     std::set<std::string> drawn;
     MemoryHost host;
-    console::Console console(host);
+    console::Console console(host, {&host});
     for (int i = 0; i < 200 && drawn.size() < 3; ++i) {
         ASSERT_TRUE(pickRandomWord(console, session));
         drawn.insert(session.secretWord);
