@@ -127,12 +127,6 @@ struct ProblemLine {
     bool right = false;
 };
 
-// The logs as the report reads them.
-inline constexpr std::string_view SetsHeader = "time,utc_offset,program,name,level,right";
-inline constexpr std::string_view ProblemsFileName = "tehtavat.csv";
-inline constexpr std::string_view ProblemsHeader =
-    "time,utc_offset,program,name,level,problem,answer,right,seconds";
-
 // The days asked for, as in Options.
 struct Period {
     std::string since;
@@ -147,8 +141,8 @@ struct LogRead {
     std::vector<std::size_t> unreadableLines;  // the numbers of the first of them
 };
 
-// The moment of a local time "2027-01-04T07:37:58" with its offset "+02:00".
-std::optional<Moment> momentOf(std::string_view time, std::string_view offset);
+// The moment of a local time with its offset, "2027-01-04T07:37:58+02:00".
+std::optional<Moment> momentOf(std::string_view time);
 // Each set of the results log in the current directory whose day is in period, in the order
 // written; the log may be in the older form, with the offset at the end of the time.
 LogRead readSets(const Period& period, const std::function<void(const SetLine&)>& onSet);

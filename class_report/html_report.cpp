@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "class_report/class_report.h"
+#include "results_log/results_log.h"
 
 namespace class_report {
 namespace {
@@ -39,12 +40,11 @@ figcaption { font-size: 0.9em; }
 }
 )";
 
-// Text for the page: markup characters as entities, control bytes as visible escapes.
+// Text for the page: markup characters as entities, and control characters and bytes that
+// are not UTF-8 as visible escapes.
 std::string escaped(std::string_view text) {
-    static constexpr char Hex[] = "0123456789abcdef";
     std::string out;
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
+    for (const char character : results_log::visibleText(text)) {
         switch (character) {
             case '&':
                 out += "&amp;";
@@ -62,13 +62,7 @@ std::string escaped(std::string_view text) {
                 out += "&#39;";
                 break;
             default:
-                if (byte < 0x20 || byte == 0x7F) {
-                    out += "\\x";
-                    out += Hex[byte >> 4];
-                    out += Hex[byte & 0xF];
-                } else {
-                    out += character;
-                }
+                out += character;
         }
     }
     return out;

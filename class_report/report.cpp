@@ -104,7 +104,7 @@ int printReport(const Options& options, std::string_view program, std::ostream& 
     switch (problems.status) {
         case LogRead::Status::Foreign:
             // The sets are reported all the same.
-            say.foreign(ProblemsFileName, false);
+            say.foreign(results_log::ProblemsFileName, false);
             break;
         case LogRead::Status::Failed:
             say.failed(*problems.error);
@@ -119,7 +119,7 @@ int printReport(const Options& options, std::string_view program, std::ostream& 
             break;
     }
     say.unreadable(results_log::LogFileName, sets);
-    say.unreadable(ProblemsFileName, problems);
+    say.unreadable(results_log::ProblemsFileName, problems);
 
     const ClassFigures figures = tally.finish(options.collation);
     const Words& words = wordsFor(options.language);

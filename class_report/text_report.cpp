@@ -117,9 +117,10 @@ std::vector<Row> classRows(const ClassFigures& figures, const Words& words, bool
     }
     heading.insert(heading.end(), {std::string(words.firstDay), std::string(words.lastDay)});
     std::vector<Row> rows{std::move(heading)};
-    for (const ChildFigures& child : figures.children)
-        // A name from a log that someone edited may hold what a terminal would obey.
+    // A name from a log that someone edited may hold what a terminal would obey.
+    for (const ChildFigures& child : figures.children) {
         rows.push_back(classRow(child, results_log::visibleText(child.name), csv));
+    }
     if (!csv) rows.push_back(classRow(figures.total, std::string(words.total), false));
     return rows;
 }

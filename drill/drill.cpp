@@ -17,8 +17,9 @@ int runSet(console::Console& console, DrillState& state, const ProblemGenerator&
         const std::int16_t answer = readAnswer(console);
         if (state.problemAnswered) {
             state.problemAnswered(
-                state, {problemExpression(problem), answer, answer == problem.expectedResult,
-                        console.monotonicMs() - shownAt});
+                console, state,
+                {problemExpression(problem), answer, answer == problem.expectedResult,
+                 console.monotonicMs() - shownAt});
         }
         if (answer == problem.expectedResult) {
             console.writeLine(texts.correct);
@@ -101,7 +102,16 @@ const DrillTexts& DrillState::texts() const {
     return *edition->finnish;
 }
 
-void keepLog(DrillState& state, results_log::ResultsLog* log) { state.log = log; }
+void keepLog(DrillState& state, results_log::ResultsLog* log) {
+    state.log = log;
+    if (log == nullptr) return;
+    state.problemAnswered = [log](console::Console& console, const DrillState& answering,
+                                  const AnsweredProblem& problem) {
+        log->addProblem(answering.player.fileName, answering.level, problem.problem, problem.answer,
+                        problem.right, problem.milliseconds,
+                        [&console] { console.delayMs(fileio::LockPauseMs); });
+    };
+}
 
 RecordOpening openRecord(console::Console& console, DrillState& state, std::string_view name) {
     // Ctrl-C, a hang-up or SIGTERM ends a wait for the directory's lock at once.

@@ -60,7 +60,8 @@ struct DrillState {
     results_log::ResultsLog* log = nullptr;
     // Told of each problem as soon as it is answered, so that a set left in the middle
     // leaves its answered problems; none: nobody is told.
-    std::function<void(const DrillState&, const AnsweredProblem&)> problemAnswered;
+    std::function<void(console::Console&, const DrillState&, const AnsweredProblem&)>
+        problemAnswered;
     // The record's file was found replaced at a save: the child has been told, and nothing
     // more is written.
     bool recordLost = false;

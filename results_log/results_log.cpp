@@ -563,25 +563,102 @@ std::string visibleText(std::string_view text) {
 }
 
 bool isLogFileName(std::string_view fileName) {
-    // The results log, and the log of each problem answered.
-    return lowerEquals(fileName, LogFileName) || lowerEquals(fileName, "tehtavat.csv");
+    return lowerEquals(fileName, LogFileName) || lowerEquals(fileName, ProblemsFileName);
 }
 
 // ---------------------------------------------------------------------------------------
 
 namespace {
 
-constexpr std::array<Column, 5> ResultsColumns{{
-    {.name = "time", .kind = Column::Kind::Pattern, .shape = "9999-99-99T99:99:99~99:99"},
-    {.name = "program", .kind = Column::Kind::Word, .shape = "mathdrill|mathdrill-fi"},
-    {.name = "name", .kind = Column::Kind::Text},
-    {.name = "level", .kind = Column::Kind::Number, .min = 1, .max = 4, .mayBeEmpty = true},
+constexpr Column TimeColumn{
+    .name = "time", .kind = Column::Kind::Pattern, .shape = "9999-99-99T99:99:99"};
+constexpr Column OffsetColumn{
+    .name = "utc_offset", .kind = Column::Kind::Pattern, .shape = "~99:99"};
+constexpr Column ProgramColumn{
+    .name = "program", .kind = Column::Kind::Word, .shape = "mathdrill|mathdrill-fi"};
+constexpr Column NameColumn{.name = "name", .kind = Column::Kind::Text};
+constexpr Column LevelColumn{
+    .name = "level", .kind = Column::Kind::Number, .min = 1, .max = 4, .mayBeEmpty = true};
+
+constexpr std::array<Column, 6> ResultsColumns{{
+    TimeColumn,
+    OffsetColumn,
+    ProgramColumn,
+    NameColumn,
+    LevelColumn,
     {.name = "right", .kind = Column::Kind::Number, .min = 0, .max = 5},
 }};
+
+constexpr std::array<Column, 5> OlderResultsColumns{{
+    {.name = "time", .kind = Column::Kind::Pattern, .shape = "9999-99-99T99:99:99~99:99"},
+    ProgramColumn,
+    NameColumn,
+    LevelColumn,
+    {.name = "right", .kind = Column::Kind::Number, .min = 0, .max = 5},
+}};
+
+constexpr std::array<Column, 9> ProblemsColumns{{
+    TimeColumn,
+    OffsetColumn,
+    ProgramColumn,
+    NameColumn,
+    LevelColumn,
+    {.name = "problem", .kind = Column::Kind::Text},
+    {.name = "answer", .kind = Column::Kind::Number, .min = -32768, .max = 32767},
+    {.name = "right", .kind = Column::Kind::Number, .min = 0, .max = 1},
+    {.name = "seconds", .kind = Column::Kind::Text},
+}};
+
+// The local time and its offset, as the log's two columns hold them.
+constexpr std::size_t OffsetAt = 19;
+
+bool fitsColumns(std::span<const Column> columns, std::span<const std::string> fields) {
+    if (fields.size() != columns.size()) return false;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (!columns[k].fits(fields[k])) return false;
+    }
+    return true;
+}
+
+// The level of a line of `program`: mathdrill has levels, mathdrill-fi none; the columns
+// allow one digit each. False when the two do not go together.
+bool levelOf(const std::string& program, const std::string& field, std::optional<int>& level) {
+    if ((program == "mathdrill") == field.empty()) return false;
+    level.reset();
+    if (!field.empty()) level = field[0] - '0';
+    return true;
+}
+
+std::string levelField(std::optional<int> level) {
+    return level ? std::to_string(*level) : std::string();
+}
+
+// "12.3" for 123 tenths, and back; nullopt for a text that is not such a number.
+std::string secondsField(int tenths) {
+    std::string text = std::to_string(tenths / 10);
+    text += '.';
+    text += static_cast<char>('0' + tenths % 10);
+    return text;
+}
+std::optional<int> tenthsOf(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || point > 6 || text.size() != point + 2) {
+        return std::nullopt;
+    }
+    int tenths = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (k == point) continue;
+        if (text[k] < '0' || text[k] > '9') return std::nullopt;
+        tenths = tenths * 10 + (text[k] - '0');
+    }
+    return tenths;
+}
 
 }  // namespace
 
 const LogFormat ResultsFormat{LogFileName, ResultsColumns};
+const LogFormat OlderResultsFormat{LogFileName, OlderResultsColumns};
+const LogFormat ProblemsFormat{ProblemsFileName, ProblemsColumns};
 
 std::string localTime(std::time_t when) {
     std::tm local{};
@@ -597,25 +674,63 @@ std::string localTime(std::time_t when) {
 }
 
 std::vector<std::string> entryFields(const Entry& entry) {
-    return {entry.time, entry.program, guardedName(entry.name),
-            entry.level ? std::to_string(*entry.level) : std::string(), std::to_string(entry.right)};
+    const std::string_view time = entry.time;
+    return {std::string(time.substr(0, OffsetAt)),
+            std::string(time.substr(std::min(OffsetAt, time.size()))),
+            entry.program,
+            guardedName(entry.name),
+            levelField(entry.level),
+            std::to_string(entry.right)};
+}
+
+std::vector<std::string> olderEntryFields(const Entry& entry) {
+    return {entry.time, entry.program, guardedName(entry.name), levelField(entry.level),
+            std::to_string(entry.right)};
 }
 
 std::optional<Entry> entryOf(std::span<const std::string> fields) {
-    if (fields.size() != ResultsColumns.size()) return std::nullopt;
-    for (std::size_t k = 0; k < fields.size(); ++k) {
-        if (!ResultsColumns[k].fits(fields[k])) return std::nullopt;
-    }
+    // The older form has the offset at the end of the time; the form of now a column for it.
+    const bool older = fitsColumns(OlderResultsColumns, fields);
+    if (!older && !fitsColumns(ResultsColumns, fields)) return std::nullopt;
     Entry entry;
-    entry.time = fields[0];
-    entry.program = fields[1];
-    entry.name = unguardedName(fields[2]);
+    std::size_t at = 0;
+    entry.time = fields[at++];
+    if (!older) entry.time += fields[at++];
+    entry.program = fields[at++];
+    entry.name = unguardedName(fields[at++]);
     if (!isTime(entry.time) || entry.name.empty()) return std::nullopt;
-    // mathdrill has levels, mathdrill-fi none; the columns allow one digit each.
-    const std::string& level = fields[3];
-    if ((entry.program == "mathdrill") == level.empty()) return std::nullopt;
-    if (!level.empty()) entry.level = level[0] - '0';
-    entry.right = fields[4][0] - '0';
+    if (!levelOf(entry.program, fields[at++], entry.level)) return std::nullopt;
+    entry.right = fields[at][0] - '0';
+    return entry;
+}
+
+std::vector<std::string> problemFields(const ProblemEntry& entry) {
+    const std::string_view time = entry.time;
+    return {std::string(time.substr(0, OffsetAt)),
+            std::string(time.substr(std::min(OffsetAt, time.size()))),
+            entry.program,
+            guardedName(entry.name),
+            levelField(entry.level),
+            guardedName(entry.problem),
+            std::to_string(entry.answer),
+            entry.right ? "1" : "0",
+            secondsField(std::max(0, entry.tenths))};
+}
+
+std::optional<ProblemEntry> problemOf(std::span<const std::string> fields) {
+    if (!fitsColumns(ProblemsColumns, fields)) return std::nullopt;
+    ProblemEntry entry;
+    entry.time = fields[0] + fields[1];
+    entry.program = fields[2];
+    entry.name = unguardedName(fields[3]);
+    entry.problem = unguardedName(fields[5]);
+    if (!isTime(entry.time) || entry.name.empty() || entry.problem.empty()) return std::nullopt;
+    if (!levelOf(entry.program, fields[4], entry.level)) return std::nullopt;
+    entry.answer = std::stoi(fields[6]);
+    entry.right = fields[7] == "1";
+    const std::optional<int> tenths = tenthsOf(fields[8]);
+    if (!tenths) return std::nullopt;
+    entry.tenths = *tenths;
     return entry;
 }
 
@@ -628,39 +743,82 @@ std::optional<Entry> parseLine(std::string_view line, char separator) {
 }
 
 AppendOutcome appendEntry(const Entry& entry, const std::function<void()>& betweenLockAttempts) {
-    return appendRecord(ResultsFormat, entryFields(entry), betweenLockAttempts);
+    const AppendOutcome now = appendRecord(ResultsFormat, entryFields(entry), betweenLockAttempts);
+    if (now.status != AppendStatus::Foreign) return now;
+    // A log of the older form, or some other file, which the older form finds foreign too.
+    return appendRecord(OlderResultsFormat, olderEntryFields(entry), betweenLockAttempts);
+}
+
+AppendOutcome appendProblem(const ProblemEntry& entry,
+                            const std::function<void()>& betweenLockAttempts) {
+    return appendRecord(ProblemsFormat, problemFields(entry), betweenLockAttempts);
+}
+
+void ResultsLog::Losses::count(const AppendOutcome& outcome) {
+    switch (outcome.status) {
+        case AppendStatus::Done:
+            return;
+        case AppendStatus::Foreign:
+            foreign = true;
+            return;
+        case AppendStatus::Failed:
+            ++missing;
+            lastError = outcome.error;
+            return;
+    }
 }
 
 void ResultsLog::addSet(std::string_view name, std::optional<int> level, int right,
                         const std::function<void()>& betweenLockAttempts) {
-    if (foreign_) return;
+    if (sets_.foreign) return;
     const Entry entry{localTime(std::time(nullptr)), program_, std::string(name), level, right};
-    const AppendOutcome result = appendEntry(entry, betweenLockAttempts);
-    switch (result.status) {
-        case AppendStatus::Done:
-            return;
-        case AppendStatus::Foreign:
-            foreign_ = true;
-            return;
-        case AppendStatus::Failed:
-            ++missing_;
-            lastError_ = result.error;
-            return;
-    }
+    sets_.count(appendEntry(entry, betweenLockAttempts));
+}
+
+void ResultsLog::addProblem(std::string_view name, std::optional<int> level,
+                            std::string_view problem, int answer, bool right,
+                            std::int64_t milliseconds,
+                            const std::function<void()>& betweenLockAttempts) {
+    if (problems_.foreign) return;
+    ProblemEntry entry;
+    entry.time = localTime(std::time(nullptr));
+    entry.program = program_;
+    entry.name = name;
+    entry.level = level;
+    entry.problem = problem;
+    entry.answer = answer;
+    entry.right = right;
+    // To the nearest tenth; a day at most, so that it fits.
+    entry.tenths =
+        static_cast<int>((std::clamp<std::int64_t>(milliseconds, 0, 86'400'000) + 50) / 100);
+    problems_.count(appendProblem(entry, betweenLockAttempts));
 }
 
 std::string ResultsLog::problem() const {
-    std::string line;
-    if (foreign_) {
-        line = program_ + ": '" + std::string(LogFileName) + "' in " + fileio::currentDirectory() +
-               " is not a results log; it was left as it is, and no result was added to it";
-    } else if (missing_ > 0) {
-        line = program_ + ": " + std::to_string(missing_) +
-               (missing_ == 1 ? " result was" : " results were") +
-               " not added to the results log: ";
-        line += lastError_ ? lastError_->describe() : std::string("it could not be written");
-    }
-    return line;
+    std::string lines;
+    const auto say = [this, &lines](const Losses& losses, std::string_view file,
+                                    std::string_view log, std::string_view one,
+                                    std::string_view many) {
+        std::string line;
+        if (losses.foreign) {
+            line = program_ + ": '" + std::string(file) + "' in " + fileio::currentDirectory() +
+                   " is not a " + std::string(log) + "; it was left as it is, and no " +
+                   std::string(one) + " was added to it";
+        } else if (losses.missing > 0) {
+            line = program_ + ": " + std::to_string(losses.missing) + " " +
+                   std::string(losses.missing == 1 ? one : many) +
+                   (losses.missing == 1 ? " was" : " were") + " not added to the " +
+                   std::string(log) + ": ";
+            line += losses.lastError ? losses.lastError->describe()
+                                     : std::string("it could not be written");
+        }
+        if (line.empty()) return;
+        if (!lines.empty()) lines += '\n';
+        lines += line;
+    };
+    say(sets_, LogFileName, "results log", "result", "results");
+    say(problems_, ProblemsFileName, "problem log", "problem", "problems");
+    return lines;
 }
 
 bool isIsoDate(std::string_view text) {

@@ -16,10 +16,12 @@
 //   the rest is read. A byte-order mark before the header is accepted, CR LF and LF alike.
 // - Both give a fileio::Outcome; Foreign means the file is not this log (another header, not
 //   a regular file) and was left exactly as it was.
-// - Entry, ResultsFormat, entryFields and entryOf are the results log's own lines on top.
+// - Entry, ResultsFormat, entryFields and entryOf are the results log's own lines on top;
+//   ProblemEntry, ProblemsFormat, problemFields and problemOf those of the problem log.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -123,10 +125,16 @@ bool isLogFileName(std::string_view fileName);
 
 // In the folder of the records.
 inline constexpr std::string_view LogFileName = "tulokset.csv";
-// The log's first line as this program writes it; every line ends in CR LF.
-inline constexpr std::string_view Header = "time,program,name,level,right";
+// The log's first line as this program writes it; every line ends in CR LF. The time is the
+// local time without its offset, which a spreadsheet takes as a date and time, and the offset
+// from UTC has a column of its own.
+inline constexpr std::string_view Header = "time,utc_offset,program,name,level,right";
 // Its columns, for appendRecord and readLog.
 extern const LogFormat ResultsFormat;
+// The log as the drills wrote it before, with the offset at the end of the time: still read,
+// and appended to in its own form.
+inline constexpr std::string_view OlderHeader = "time,program,name,level,right";
+extern const LogFormat OlderResultsFormat;
 
 // One finished set.
 struct Entry {
@@ -140,9 +148,12 @@ struct Entry {
 // `when` as local ISO 8601 time to the second, with the offset from UTC ("+02:00").
 std::string localTime(std::time_t when);
 
-// The fields of the entry as the log holds them (the name guarded).
+// The fields of the entry as the log holds them (the name guarded), in the log's form now
+// and in the older one.
 std::vector<std::string> entryFields(const Entry& entry);
-// The entry of a line's fields, or nullopt when they are not a complete, sound entry.
+std::vector<std::string> olderEntryFields(const Entry& entry);
+// The entry of a line's fields in either form, or nullopt when they are not a complete,
+// sound entry.
 std::optional<Entry> entryOf(std::span<const std::string> fields);
 
 // The entry as a line of the log with ',', without its line end.
@@ -151,30 +162,72 @@ std::string formatLine(const Entry& entry);
 // not a complete, sound entry.
 std::optional<Entry> parseLine(std::string_view line, char separator = ',');
 
-// Appends the entry's line to the results log of the current directory (see appendRecord).
+// Appends the entry's line to the results log of the current directory (see appendRecord),
+// in the log's own form; a new log is made in the form of now.
 AppendOutcome appendEntry(const Entry& entry, const std::function<void()>& betweenLockAttempts);
 
-// One drill's log for a run: adds a line per finished set and remembers what kept a line out,
-// to be said once when the run is over.
+// ---------------------------------------------------------------------------------------
+// The problem log: one line per problem answered, also of a set left in the middle.
+
+inline constexpr std::string_view ProblemsFileName = "tehtavat.csv";
+inline constexpr std::string_view ProblemsHeader =
+    "time,utc_offset,program,name,level,problem,answer,right,seconds";
+extern const LogFormat ProblemsFormat;
+
+struct ProblemEntry {
+    std::string time;          // as in Entry
+    std::string program;       // as in Entry
+    std::string name;          // as in Entry
+    std::optional<int> level;  // as in Entry
+    std::string problem;       // as the child saw it, without "=? ": "+3+4-2"
+    int answer = 0;            // the number typed, as the drill took it (−32768 … 32767)
+    bool right = false;
+    int tenths = 0;  // tenths of a second from the problem shown to the answer, 0 or more
+};
+
+// The fields as the log holds them: the name and the problem guarded, the seconds with one
+// decimal ("12.3").
+std::vector<std::string> problemFields(const ProblemEntry& entry);
+std::optional<ProblemEntry> problemOf(std::span<const std::string> fields);
+// Appends the entry's line to the problem log of the current directory (see appendRecord).
+AppendOutcome appendProblem(const ProblemEntry& entry,
+                            const std::function<void()>& betweenLockAttempts);
+
+// One drill's logs for a run: adds a line per finished set to the results log and one per
+// answered problem to the problem log, and remembers what kept a line out, to be said once
+// when the run is over.
 class ResultsLog {
 public:
     explicit ResultsLog(std::string_view program) : program_(program) {}
 
-    // Never fails the run: a line that cannot be added is counted, and a foreign log is left
+    // Never fail the run: a line that cannot be added is counted, and a foreign log is left
     // alone for the rest of the run.
     void addSet(std::string_view name, std::optional<int> level, int right,
                 const std::function<void()>& betweenLockAttempts);
+    void addProblem(std::string_view name, std::optional<int> level, std::string_view problem,
+                    int answer, bool right, std::int64_t milliseconds,
+                    const std::function<void()>& betweenLockAttempts);
 
-    // True when a set of this run is not in the log.
-    bool lost() const { return foreign_ || missing_ > 0; }
-    // The one line for standard error ("<program>: ..."), or "" when every set is in the log.
+    // True when a set or a problem of this run is in neither log.
+    bool lost() const { return sets_.lost() || problems_.lost(); }
+    // The lines for standard error ("<program>: ...", one per log), or "" when every set and
+    // problem is in its log.
     std::string problem() const;
 
 private:
+    // What kept lines out of one of the logs.
+    struct Losses {
+        bool foreign = false;
+        int missing = 0;
+        std::optional<fileio::Error> lastError;
+
+        bool lost() const { return foreign || missing > 0; }
+        void count(const AppendOutcome& outcome);
+    };
+
     std::string program_;
-    bool foreign_ = false;
-    int missing_ = 0;
-    std::optional<fileio::Error> lastError_;
+    Losses sets_;
+    Losses problems_;
 };
 
 // True for an ISO date "YYYY-MM-DD" that the calendar has.

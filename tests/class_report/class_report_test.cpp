@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "results_log/results_log.h"
 #include "tests/support/scratch_directory.h"
 
 namespace class_report {
@@ -98,6 +100,60 @@ TEST_F(Report, ALogInTheOlderFormAloneGivesTheFinishedSets) {
                          "line 6\n");
 }
 
+// Two days of two children in both drills, a line a spreadsheet broke, a formula name, and a
+// line of the log's form of now among the older ones.
+const std::string OlderClassLog =
+    "time,program,name,level,right\r\n"
+    "2026-12-20T09:00:00+02:00,mathdrill,Bertta,1,5\r\n"
+    "2026-12-20T09:01:00+02:00,mathdrill,Bertta,2,3\r\n"
+    "2026-12-20T09:02:00+02:00,mathdrill-fi,Bertta,,4\r\n"
+    "2026-12-21T10:00:00+02:00,mathdrill,Anna,4,4\r\n"
+    "not a line of the log\r\n"
+    "2026-12-22T11:00:00+02:00,mathdrill,'=1+1,1,0\r\n"
+    "2026-12-24T12:00:00+02:00,mathdrill,Bertta,2,4\r\n"
+    "2026-12-24T12:05:00+02:00,mathdrill-fi,Anna,,5\r\n"
+    "2026-12-24T12:06:00,+02:00,mathdrill,Bertta,1,2\r\n";
+
+TEST_F(Report, AnOlderLogWithLinesThatCannotBeReadSaysTheirNumbers) {
+    directory.write("tulokset.csv", OlderClassLog);
+    EXPECT_EQ(report({.since = "2026-12-21", .form = Form::Csv}), 0);
+    EXPECT_EQ(out.str(),
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "'=1+1,1,1,0,5,0,1,0,0,0,0,2026-12-22,2026-12-22\r\n"
+              "Anna,2,2,9,10,2,0,0,0,1,1,2026-12-21,2026-12-24\r\n"
+              "Bertta,1,1,4,5,1,0,1,0,0,0,2026-12-24,2026-12-24\r\n");
+    EXPECT_EQ(err.str(),
+              "mathdrill: 2 lines of 'tulokset.csv' could not be read and were "
+              "skipped: lines 6, 10\n");
+
+    EXPECT_EQ(report({.language = Language::Finnish}), 0);
+    EXPECT_EQ(err.str(),
+              "mathdrill: 2 riviä tiedostosta 'tulokset.csv' ei voitu lukea, ja ne "
+              "ohitettiin: rivit 6, 10\n");
+}
+
+// A log of the form of now that a spreadsheet saved again with a byte-order mark, ';' and LF
+// alone.
+TEST_F(Report, ALogOfTheFormOfNowSavedAgainWithSemicolonsIsRead) {
+    directory.write("tulokset.csv",
+                    "\xEF\xBB\xBFtime;utc_offset;program;name;level;right\n"
+                    "2027-01-04T05:36:12;+00:00;mathdrill-fi;'-2;;5\n"
+                    "2027-01-04T05:36:12;+00:00;mathdrill-fi;''-2;;3\n"
+                    "2027-01-04T05:36:12;+00:00;mathdrill-fi;\x1b]0;PWNED\a\x1b[2J;;4\n"
+                    "2027-01-04T05:36:12;+00:00;mathdrill-fi;\"\x1b]0;PWNED\a\x1b[2J\";;4\n");
+    EXPECT_EQ(report({.form = Form::Csv}), 0);
+    EXPECT_EQ(out.str(),
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "'-2,1,1,5,5,1,0,0,0,0,1,2027-01-04,2027-01-04\r\n"
+              "''-2,1,1,3,5,0,0,0,0,0,1,2027-01-04,2027-01-04\r\n"
+              "\"\\x1b]0;PWNED\\x07\\x1b[2J\",1,1,4,5,1,0,0,0,0,1,2027-01-04,2027-01-04\r\n");
+    EXPECT_EQ(err.str(),
+              "mathdrill: 1 line of 'tulokset.csv' could not be read and was "
+              "skipped: line 4\n");
+}
+
 TEST_F(Report, NamesInTheLocalesOrderAndHeadingsInItsLanguage) {
     std::string log = "time,utc_offset,program,name,level,right\r\n";
     for (const char* name : {"Öhman", "Zoe", "Ärrä", "anna", "Åke", "Bertta"}) {
@@ -178,7 +234,7 @@ TEST(ProblemKinds, CrossingTenTheResultAndSubtraction) {
 // Oona always misses the sums that cross ten, over two weeks and more.
 TEST_F(Report, OneChildsProblemsMissedMostAndTheirKinds) {
     std::string sets = "time,utc_offset,program,name,level,right\r\n";
-    std::string problems = std::string(ProblemsHeader) + "\r\n";
+    std::string problems = std::string(results_log::ProblemsHeader) + "\r\n";
     const char* const setProblems[][2] = {
         {"+8+5+2", "0"}, {"+2+3+4", "1"}, {"+7+6-3", "0"}, {"+4+4-2", "1"}, {"+5-3+2", "1"}};
     for (int day = 1; day <= 20; day += 19) {
@@ -222,19 +278,19 @@ TEST_F(Report, OneChildsProblemsMissedMostAndTheirKinds) {
 
 TEST_F(Report, MissingForeignAndUnknownAreSaidInTheTeachersLanguage) {
     const std::string folder = directory.path();
-    struct Case {
-        Options options;
-        std::string err;
-    };
     EXPECT_EQ(report({}), 1);
     EXPECT_EQ(err.str(), "mathdrill: there is no results log 'tulokset.csv' in " + folder + "\n");
     EXPECT_EQ(report({.language = Language::Finnish}), 1);
     EXPECT_EQ(err.str(), "mathdrill: kansiossa " + folder + " ei ole tuloslokia 'tulokset.csv'\n");
 
-    directory.write("tulokset.csv", "name,score\r\n");
-    EXPECT_EQ(report({}), 1);
-    EXPECT_EQ(err.str(), "mathdrill: 'tulokset.csv' in " + folder + " is not a results log\n");
-    EXPECT_EQ(directory.read("tulokset.csv"), "name,score\r\n");
+    const std::string notALog =
+        "mathdrill: 'tulokset.csv' in " + folder + " is not a results log\n";
+    for (const std::string bytes : {"name,score\r\n", "", "\xEF\xBB\xBF"}) {
+        directory.write("tulokset.csv", bytes);
+        EXPECT_EQ(report({}), 1);
+        EXPECT_EQ(err.str(), notALog);
+        EXPECT_EQ(directory.read("tulokset.csv"), bytes);
+    }
 
     directory.write("tulokset.csv", Sets);
     directory.write("tehtavat.csv", "aika\r\n");

@@ -86,7 +86,7 @@ TEST(AnsweredProblems, EachIsToldAsItIsAnsweredWithTheTimeTakenAndALeftSetKeepsT
         child, {&child},
         [&answered](console::Console& console) {
             drill::DrillState state{Bilingual};
-            state.problemAnswered = [&answered](const drill::DrillState&,
+            state.problemAnswered = [&answered](console::Console&, const drill::DrillState&,
                                                 const drill::AnsweredProblem& problem) {
                 answered.push_back(problem);
             };

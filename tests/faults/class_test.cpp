@@ -196,7 +196,7 @@ TEST(AClassOnOneComputer, EveryWordEveryExcellentResultAndEveryLogLineIsKept) {
 
     std::multiset<std::string> logged;
     const std::string log = directory.read("tulokset.csv");
-    ASSERT_TRUE(log.starts_with("time,program,name,level,right\r\n"));
+    ASSERT_TRUE(log.starts_with("time,utc_offset,program,name,level,right\r\n"));
     ASSERT_TRUE(log.ends_with("\r\n"));
     for (std::size_t at = log.find("\r\n") + 2; at < log.size();) {
         const std::size_t end = log.find("\r\n", at);

@@ -65,7 +65,7 @@ TEST_P(EachDrill, ANameOfBlanksIsRefusedAndMakesNoFile) {
     enterName(drill, program, "Anna");
     answer(drill);
     breakOff(drill);
-    Snapshot after = directory.snapshot();
+    Snapshot after = test_support::withoutLogs(directory.snapshot());
     EXPECT_EQ(after.size(), 1u) << after;
     EXPECT_EQ(after["Anna"].content, playerRecord(0, "Anna"));
 }
@@ -98,7 +98,7 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
         ASSERT_TRUE(drill_test::waitForProblem(drill));
         replacement.replace(directory);
         // The set is logged all the same; only the record's place is watched here.
-        const Snapshot replaced = without(directory.snapshot(), test_support::ResultsLogName);
+        const Snapshot replaced = test_support::withoutLogs(directory.snapshot());
         for (int problem = 1; problem <= 5; ++problem) answer(drill);
         waitFor(drill, SaveRefused);
         waitFor(drill, questionOf(program));
@@ -107,7 +107,7 @@ TEST_P(EachDrill, ARecordReplacedDuringPlayIsNotWrittenAndTheChildIsTold) {
         drill.type("e\r");
         EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
         EXPECT_EQ(drill.standardOutput(), "");
-        EXPECT_EQ(without(directory.snapshot(), test_support::ResultsLogName), replaced);
+        EXPECT_EQ(test_support::withoutLogs(directory.snapshot()), replaced);
         // The farewell neither tries the lost record again nor says so a second time.
         EXPECT_EQ(countOnScreen(drill, Farewell), 1);
         EXPECT_EQ(countOnScreen(drill, SaveRefused), 1);
@@ -185,7 +185,7 @@ void kill(KilledRun& run) {
 // and what the screen showed before the kill is on disk.
 void expectOldOrNewerSound(const KilledRun& run, int index) {
     SCOPED_TRACE("run " + std::to_string(index));
-    const Snapshot after = without(run.directory->snapshot(), test_support::ResultsLogName);
+    const Snapshot after = test_support::withoutLogs(run.directory->snapshot());
     const std::string screen = run.drill->screenText();
     const bool created = screen.find("SAAT ") != std::string::npos;
     const bool excellent = screen.find("on jo 1kappaletta!") != std::string::npos;

@@ -92,9 +92,15 @@ TEST(FileSizeLimit, ASaveThatCannotBeWrittenWholeWritesNothing) {
     const Snapshot before = directory.snapshot();
     PtySession drill(programPath("mathdrill-fi"), withoutFileSpace(directory, 22));
     playAnExcellentSet(drill);
-    expectRuntimeError(drill, 101,
-                       recordFailure(directory, "mathdrill-fi", "write", "File too large"));
-    EXPECT_EQ(directory.snapshot(), before);
+    test_support::expectRuntimeError(drill, 101);
+    EXPECT_EQ(drill.standardError(),
+              recordFailure(directory, "mathdrill-fi", "write", "File too large") +
+                  "mathdrill-fi: 5 problems were not added to the problem log: cannot write "
+                  "'tehtavat.csv' in " +
+                  directory.path() + ": File too large\n");
+    // The problem log, made for the first answer, has no room for a line either.
+    EXPECT_EQ(test_support::withoutLogs(directory.snapshot()), before);
+    EXPECT_EQ(directory.read("tehtavat.csv"), "");
 }
 
 TEST(FileSizeLimit, AVocabularyThatCannotBeSavedIsReportedAndKeptWhole) {
@@ -163,12 +169,17 @@ TEST_F(FullFileSystem, ARecordIsStillSavedOverItsOwnBytes) {
     EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
     EXPECT_EQ(drill.standardOutput(), "");
     EXPECT_EQ(directory.read("Anna"), playerRecord(5, "Anna"));
-    // Only the results log's line is missing, and said so once at the end.
+    // Only the logs' lines are missing, and said so once at the end.
     EXPECT_EQ(drill.standardError(),
               "mathdrill-fi: 1 result was not added to the results log: cannot write "
               "'tulokset.csv' in " +
+                  directory.path() +
+                  ": No space left on device\n"
+                  "mathdrill-fi: 5 problems were not added to the problem log: cannot write "
+                  "'tehtavat.csv' in " +
                   directory.path() + ": No space left on device\n");
     EXPECT_EQ(directory.read("tulokset.csv"), "");
+    EXPECT_EQ(directory.read("tehtavat.csv"), "");
 }
 
 // The same small file system, remounted read-only once the test has put its files there.
@@ -246,6 +257,10 @@ TEST_F(ReadOnlyDirectory, AWritableRecordIsSavedAndOnlyTheLogLineIsMissing) {
     EXPECT_EQ(drill.standardError(),
               "mathdrill-fi: 1 result was not added to the results log: cannot create "
               "'tulokset.csv' in " +
+                  directory.path() +
+                  ": Permission denied\n"
+                  "mathdrill-fi: 5 problems were not added to the problem log: cannot create "
+                  "'tehtavat.csv' in " +
                   directory.path() + ": Permission denied\n");
     Snapshot expected;
     expected["Anna"] = {Entry::Kind::File, playerRecord(5, "Anna"), 0666};

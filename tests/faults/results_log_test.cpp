@@ -26,7 +26,7 @@ namespace {
 
 using harness::PtySession;
 
-const std::string FirstLine = "time,program,name,level,right\r\n";
+const std::string FirstLine = "time,utc_offset,program,name,level,right\r\n";
 constexpr std::string_view Refusal = "tällä nimellä ei voi pelata, keksi toinen nimi!";
 
 std::string_view questionOf(const std::string& program) {
@@ -37,16 +37,16 @@ std::string_view questionOf(const std::string& program) {
 std::vector<std::string> linesWithoutTime(const std::string& log) {
     EXPECT_TRUE(log.starts_with(FirstLine)) << log;
     EXPECT_TRUE(log.ends_with("\r\n")) << log;
-    static const std::regex Time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d,)");
+    static const std::regex Time(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,[+-]\d\d:\d\d,)");
     std::vector<std::string> lines;
     for (std::size_t at = FirstLine.size(); at < log.size();) {
         const std::size_t end = log.find("\r\n", at);
         if (end == std::string::npos) break;
         const std::string line = log.substr(at, end - at);
         at = end + 2;
-        const std::string time = line.substr(0, 26);
+        const std::string time = line.substr(0, 27);
         EXPECT_TRUE(std::regex_match(time, Time)) << line;
-        lines.push_back(line.substr(std::min<std::size_t>(26, line.size())));
+        lines.push_back(line.substr(std::min<std::size_t>(27, line.size())));
     }
     return lines;
 }
@@ -235,7 +235,7 @@ TEST(ResultsLog, TheFolderFilesNamesAreRefusedAtTheNamePrompt) {
         playSets(drill, program, "Anna", {5});
         EXPECT_EQ(drill.waitExit(), 0) << drill.standardError();
         Snapshot snapshot = directory.snapshot();
-        ASSERT_EQ(snapshot.size(), 2u) << snapshot;
+        ASSERT_EQ(snapshot.size(), 3u) << snapshot;  // the record and the two logs
         EXPECT_EQ(snapshot["Anna"].content, playerRecord(1, "Anna"));
         EXPECT_EQ(linesWithoutTime(snapshot["tulokset.csv"].content),
                   std::vector<std::string>{program == "mathdrill" ? "mathdrill,Anna,2,5"
@@ -251,6 +251,21 @@ TEST(ResultsLog, AFormulaNameStaysTextInTheLog) {
     EXPECT_EQ(directory.read("=1+1"), playerRecord(1, "=1+1"));
     EXPECT_EQ(linesWithoutTime(directory.read("tulokset.csv")),
               std::vector<std::string>{"mathdrill-fi,'=1+1,,5"});
+    // Each answer, right, with the problem kept text as the name is.
+    const std::string problems = directory.read("tehtavat.csv");
+    ASSERT_TRUE(problems.starts_with(
+        "time,utc_offset,program,name,level,problem,answer,right,seconds\r\n"));
+    static const std::regex Answered(
+        R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d,[+-]\d\d:\d\d,mathdrill-fi,'=1\+1,,'\+\d[+-]\d,\d+,1,\d+\.\d)");
+    std::size_t lines = 0;
+    for (std::size_t at = problems.find("\r\n") + 2; at < problems.size(); ++lines) {
+        const std::size_t end = problems.find("\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_TRUE(std::regex_match(problems.substr(at, end - at), Answered))
+            << problems.substr(at, end - at);
+        at = end + 2;
+    }
+    EXPECT_EQ(lines, 5u);
     // The report shows the name as the child typed it, and keeps it text in its CSV.
     const std::string day = directory.read("tulokset.csv").substr(FirstLine.size(), 10);
     const auto table = harness::runWithoutTerminal(programPath("mathdrill-fi"),
@@ -271,6 +286,31 @@ TEST(ResultsLog, AFormulaNameStaysTextInTheLog) {
               "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
               "mathdrill-fi,first day,last day\r\n"
               "'=1+1,1,1,5,5,1,0,0,0,0,1," +
+                  day + "," + day + "\r\n");
+}
+
+// A child whose only set was cut short is in the report all the same.
+TEST(ResultsLog, ASetLeftInTheMiddleKeepsItsAnsweredProblems) {
+    Directory directory;
+    PtySession drill(programPath("mathdrill-fi"), in(directory));
+    waitFor(drill, "anna NIMESI");
+    drill.type("Oona\r");
+    answer(drill, true);
+    answer(drill, false);
+    ASSERT_TRUE(drill_test::waitForProblem(drill));
+    drill.type("\x03");
+    EXPECT_EQ(drill.waitExit(), 255);  // the break key
+    EXPECT_FALSE(directory.has("tulokset.csv"));
+    const std::string problems = directory.read("tehtavat.csv");
+    EXPECT_EQ(std::count(problems.begin(), problems.end(), '\n'), 3) << problems;
+    const auto table = harness::runWithoutTerminal(programPath("mathdrill"),
+                                                   {"-C", directory.path(), "--report", "--csv"});
+    EXPECT_EQ(table.exitCode, 0) << table.standardError;
+    const std::string day = problems.substr(problems.find("\r\n") + 2, 10);
+    EXPECT_EQ(table.standardOutput,
+              "name,sets,finished,right,asked,excellent,level 1,level 2,level 3,level 4,"
+              "mathdrill-fi,first day,last day\r\n"
+              "Oona,1,0,1,2,0,0,0,0,0,1," +
                   day + "," + day + "\r\n");
 }
 
@@ -372,7 +412,8 @@ TEST(ClassFolder, TwoLoginsOfOneGroupShareRecordsWordsAndLog) {
               (std::vector<std::string>{"mathdrill,Anna,2,5", "mathdrill,Anna,2,5"}));
     const auto listed = harness::runWithoutTerminal(programPath("wordguess"), {"-C", folder, "--list"});
     EXPECT_EQ(listed.standardOutput, "KISSA\nKOIRA\n");
-    for (const char* name : {"luokka/Anna", "luokka/tulokset.csv", "luokka/sanat"}) {
+    for (const char* name :
+         {"luokka/Anna", "luokka/tulokset.csv", "luokka/tehtavat.csv", "luokka/sanat"}) {
         EXPECT_EQ(snapshot[name].mode, 0664u) << name;
         struct stat status {};
         ASSERT_EQ(::stat((directory / name).c_str(), &status), 0);

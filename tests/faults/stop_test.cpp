@@ -275,9 +275,10 @@ TEST_P(StopAtAPrompt, EndsAtOnceAndLeavesTheFilesAsTheyStood) {
     prompt.reach(session);
 
     const Snapshot atStop = directory.snapshot();
-    // A finished set is in the results log too; the records are what this test is about.
+    // A finished set and each answer are in the logs too; the records are what this test is
+    // about.
     Files written;
-    for (const auto& [name, entry] : without(atStop, test_support::ResultsLogName)) {
+    for (const auto& [name, entry] : test_support::withoutLogs(atStop)) {
         written[name] = entry.content;
     }
     EXPECT_EQ(written, prompt.filesAtStop.value_or(prompt.files)) << "before the stop";

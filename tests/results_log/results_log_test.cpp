@@ -22,6 +22,9 @@ using test_support::readFile;
 using test_support::writeFile;
 
 constexpr std::string_view Time = "2026-12-25T21:05:03+02:00";
+// The same moment as the log writes it now, in two columns.
+const std::string TimeFields = "2026-12-25T21:05:03,+02:00";
+// The first line of a log of the older form, with the offset at the end of the time.
 const std::string FirstLine = "time,program,name,level,right\r\n";
 
 Entry entryOf(std::string name, std::optional<int> level = 3, int right = 4,
@@ -61,19 +64,22 @@ TEST(ResultsLogLine, NamesAreQuotedWhereNeededAndFormulasStayText) {
         SCOPED_TRACE(testCase.name);
         const Entry entry = entryOf(testCase.name);
         const std::string line = formatLine(entry);
-        EXPECT_EQ(line, std::string(Time) + ",mathdrill," + testCase.field + ",3,4");
+        EXPECT_EQ(line, TimeFields + ",mathdrill," + testCase.field + ",3,4");
         const auto back = parseLine(line + "\r");
         ASSERT_TRUE(back.has_value());
         EXPECT_TRUE(*back == entry) << back->name;
         const auto semicolons = parseLine(csvLine(entryFields(entry), ';'), ';');
         ASSERT_TRUE(semicolons.has_value());
         EXPECT_TRUE(*semicolons == entry) << semicolons->name;
+        const auto older = parseLine(csvLine(olderEntryFields(entry), ','));
+        ASSERT_TRUE(older.has_value());
+        EXPECT_TRUE(*older == entry) << older->name;
     }
     EXPECT_EQ(formatLine(entryOf("Anna", std::nullopt, 5, "mathdrill-fi")),
-              std::string(Time) + ",mathdrill-fi,Anna,,5");
+              TimeFields + ",mathdrill-fi,Anna,,5");
     // No field ever runs across a line end.
     EXPECT_EQ(formatLine(entryOf("rivi\r\nloppu")),
-              std::string(Time) + ",mathdrill,rivi\\x0d\\x0aloppu,3,4");
+              TimeFields + ",mathdrill,rivi\\x0d\\x0aloppu,3,4");
 }
 
 TEST(ResultsLogLine, VisibleTextEscapesWhatATerminalWouldObey) {
@@ -109,6 +115,12 @@ TEST(ResultsLogLine, ALineThatIsNoEntryIsNotRead) {
         "2026-12-25 21:05:03+02:00,mathdrill,Anna,3,4",
         "2026-12-25T21:05:03+0200,mathdrill,Anna,3,4",
         time.substr(0, 15),
+        // The form of now, with the offset in a column of its own.
+        "2026-12-25T21:05:03,,mathdrill,Anna,3,4",
+        "2026-12-25T21:05:03,+0200,mathdrill,Anna,3,4",
+        "2026-12-25T21:05:03,+02:00,mathdrill,Anna,3",
+        "2026-12-25T21:05:03+02:00,+02:00,mathdrill,Anna,3,4",
+        "+02:00,2026-12-25T21:05:03,mathdrill,Anna,3,4",
     };
     for (const std::string& line : lines) {
         EXPECT_FALSE(parseLine(line).has_value()) << line;
@@ -141,11 +153,13 @@ TEST(ResultsLogTime, LocalTimeToTheSecondWithItsOffset) {
 
 class ResultsLogFile : public ::testing::Test {
 protected:
-    // Appends a line given as the log would hold it with ','.
+    // Appends a line given as a log of the older form would hold it with ','; the append
+    // works the same in either form.
     static AppendStatus append(const std::string& line) {
         std::vector<std::string> fields;
         EXPECT_TRUE(splitLine(line, ',', fields)) << line;
-        return appendRecord(ResultsFormat, fields, [] { FAIL() << "nobody else holds the log"; })
+        return appendRecord(OlderResultsFormat, fields,
+                            [] { FAIL() << "nobody else holds the log"; })
             .status;
     }
     test_support::ScratchDirectory directory{test_support::ScratchDirectory::Current::Enter};
@@ -286,6 +300,79 @@ TEST_F(ResultsLogFile, ALineThatCannotBeWrittenIsCountedAndSaidWithItsReason) {
     EXPECT_EQ(clean.problem(), "");
 }
 
+TEST_F(ResultsLogFile, ANewLogHasTheOffsetInAColumnAndAnOlderLogKeepsItsForm) {
+    const Entry anna = entryOf("Anna", 1, 5);
+    const Entry other = entryOf("=B", std::nullopt, 2, "mathdrill-fi");
+    ASSERT_EQ(appendEntry(anna, [] {}).status, AppendStatus::Done);
+    ASSERT_EQ(appendEntry(other, [] {}).status, AppendStatus::Done);
+    EXPECT_EQ(readFile("tulokset.csv"),
+              "time,utc_offset,program,name,level,right\r\n"
+              "2026-12-25T21:05:03,+02:00,mathdrill,Anna,1,5\r\n"
+              "2026-12-25T21:05:03,+02:00,mathdrill-fi,'=B,,2\r\n");
+
+    struct Case {
+        std::string what;
+        std::string before;
+        std::string added;
+    };
+    const std::vector<Case> cases = {
+        {"commas", FirstLine + Line1 + "\r\n", "2026-12-25T21:05:03+02:00,mathdrill-fi,'=B,,2\r\n"},
+        {"semicolons", "time;program;name;level;right\r\n",
+         "2026-12-25T21:05:03+02:00;mathdrill-fi;'=B;;2\r\n"},
+    };
+    for (const Case& testCase : cases) {
+        SCOPED_TRACE(testCase.what);
+        writeFile("tulokset.csv", testCase.before);
+        ASSERT_EQ(appendEntry(other, [] {}).status, AppendStatus::Done);
+        EXPECT_EQ(readFile("tulokset.csv"), testCase.before + testCase.added);
+    }
+}
+
+TEST_F(ResultsLogFile, EachAnsweredProblemIsALineOfTheProblemLog) {
+    const ProblemEntry problem{std::string(Time), "mathdrill", "-x", 2, "+8+5-3", 11, false, 61};
+    ProblemEntry second{
+        std::string(Time), "mathdrill-fi", "Anna, B", std::nullopt, "+6-4", -2, true, 0};
+    ASSERT_EQ(appendProblem(problem, [] {}).status, AppendStatus::Done);
+    ASSERT_EQ(appendProblem(second, [] {}).status, AppendStatus::Done);
+    const std::string log = readFile("tehtavat.csv");
+    EXPECT_EQ(log,
+              "time,utc_offset,program,name,level,problem,answer,right,seconds\r\n"
+              "2026-12-25T21:05:03,+02:00,mathdrill,'-x,2,'+8+5-3,11,0,6.1\r\n"
+              "2026-12-25T21:05:03,+02:00,mathdrill-fi,\"Anna, B\",,'+6-4,-2,1,0.0\r\n");
+    std::vector<std::string> fields;
+    ASSERT_TRUE(splitLine(csvLine(problemFields(problem)), ',', fields));
+    const auto back = problemOf(fields);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->time, Time);
+    EXPECT_EQ(back->name, "-x");
+    EXPECT_EQ(back->level, 2);
+    EXPECT_EQ(back->problem, "+8+5-3");
+    EXPECT_EQ(back->answer, 11);
+    EXPECT_FALSE(back->right);
+    EXPECT_EQ(back->tenths, 61);
+    for (const char* bad : {"2026-12-25T21:05:03,+02:00,mathdrill,x,2,'+8+5,13,2,1.0",
+                            "2026-12-25T21:05:03,+02:00,mathdrill,x,2,'+8+5,13,1,1",
+                            "2026-12-25T21:05:03,+02:00,mathdrill,x,2,'+8+5,99999,1,1.0",
+                            "2026-12-25T21:05:03,+02:00,mathdrill-fi,x,2,'+8+5,13,1,1.0",
+                            "2026-12-25T21:05:03,+02:00,mathdrill,x,2,,13,1,1.0"}) {
+        ASSERT_TRUE(splitLine(bad, ',', fields));
+        EXPECT_FALSE(problemOf(fields).has_value()) << bad;
+    }
+
+    // The drill's own log of its run: a problem log that is some other file is left alone
+    // and said once, beside the sets that did go in.
+    writeFile("tehtavat.csv", "aika,vastaus\r\n");
+    ResultsLog run("mathdrill");
+    run.addProblem("Anna", 1, "+2+3+4", 9, true, 2340, [] {});
+    run.addProblem("Anna", 1, "+2+3+4", 8, false, 100, [] {});
+    run.addSet("Anna", 1, 4, [] {});
+    EXPECT_TRUE(run.lost());
+    EXPECT_EQ(run.problem(), "mathdrill: 'tehtavat.csv' in " + directory.path() +
+                                 " is not a problem log; it was left as it is, and no problem "
+                                 "was added to it");
+    EXPECT_EQ(readFile("tehtavat.csv"), "aika,vastaus\r\n");
+}
+
 TEST(ResultsLogName, TheLogsNamesInAnyCaseAreTaken) {
     for (const char* name : {"tulokset.csv", "TULOKSET.CSV", "Tulokset.csv", "tehtavat.csv", "TEHTAVAT.csv"}) {
         EXPECT_TRUE(isLogFileName(name)) << name;
@@ -305,7 +392,7 @@ TEST(ResultsLogDate, OnlyDaysOfTheCalendarAreDates) {
     }
 }
 
-// What the reader hands on: each line's fields and number, and the number of each line that
+// What the reader hands on (here of a log of the older form): each line's fields and number, and the number of each line that
 // does not split into the columns; a stray quote spoils no other line.
 TEST_F(ResultsLogFile, TheReaderGivesEachLineOnItsOwn) {
     writeFile("tulokset.csv", "\xEF\xBB\xBFtime;program;name;level;right\n"
@@ -316,7 +403,7 @@ TEST_F(ResultsLogFile, TheReaderGivesEachLineOnItsOwn) {
     std::vector<std::string> read;
     std::vector<std::size_t> unreadable;
     const ReadOutcome outcome = readLog(
-        ResultsFormat,
+        OlderResultsFormat,
         [&](std::span<const std::string> fields, std::size_t line) {
             read.push_back(std::to_string(line) + ":" + fields[2] + "/" + fields[4]);
         },
@@ -327,15 +414,15 @@ TEST_F(ResultsLogFile, TheReaderGivesEachLineOnItsOwn) {
 
     const auto statusOf = [](const std::string& bytes) {
         writeFile("tulokset.csv", bytes);
-        return readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status;
+        return readLog(OlderResultsFormat, [](auto, auto) {}, [](auto) {}).status;
     };
     EXPECT_EQ(statusOf(""), ReadStatus::Foreign);
     EXPECT_EQ(statusOf("name,score\r\n"), ReadStatus::Foreign);
     EXPECT_EQ(statusOf(FirstLine), ReadStatus::Done);
     std::filesystem::remove("tulokset.csv");
-    EXPECT_EQ(readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Missing);
+    EXPECT_EQ(readLog(OlderResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Missing);
     ASSERT_EQ(::mkfifo("tulokset.csv", 0600), 0);
-    EXPECT_EQ(readLog(ResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Foreign);
+    EXPECT_EQ(readLog(OlderResultsFormat, [](auto, auto) {}, [](auto) {}).status, ReadStatus::Foreign);
 }
 
 // A log that a spreadsheet opened and saved again takes the next set in its own separator.

@@ -59,6 +59,10 @@ Snapshot without(Snapshot snapshot, std::string_view name) {
     return snapshot;
 }
 
+Snapshot withoutLogs(Snapshot snapshot) {
+    return without(without(std::move(snapshot), ResultsLogName), ProblemLogName);
+}
+
 Snapshot ScratchDirectory::snapshot() const {
     Snapshot snapshot;
     for (const auto& item : fs::recursive_directory_iterator(path_)) {

@@ -52,6 +52,10 @@ private:
 Snapshot without(Snapshot snapshot, std::string_view name);
 // The drills' results log beside the records.
 inline constexpr std::string_view ResultsLogName = "tulokset.csv";
+// Their log of the answered problems.
+inline constexpr std::string_view ProblemLogName = "tehtavat.csv";
+// The snapshot without the two logs: for tests of the records alone.
+Snapshot withoutLogs(Snapshot snapshot);
 
 // The whole file; "" for one that is missing or cannot be read.
 std::string readFile(const std::string& path);
