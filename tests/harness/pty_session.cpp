@@ -96,8 +96,18 @@ public:
         environmentPointers_.push_back(nullptr);
     }
 
-    [[noreturn]] void exec() const {
+    // In the child, while it is still the test's user: the program, for exec(). Found now,
+    // because the user it runs as may not pass through the folders on the way to it (the
+    // build tree in root's home, say).
+    int openProgram() const { return ::open(argumentPointers_[0], O_PATH | O_CLOEXEC); }
+
+    [[noreturn]] void exec(int programFile) const {
         ::execve(argumentPointers_[0], argumentPointers_.data(), environmentPointers_.data());
+        // Started from the file opened before: a binary runs so, a script would not (its
+        // interpreter could not open the descriptor, which the exec closes).
+        if (errno == EACCES && programFile >= 0) {
+            ::fexecve(programFile, argumentPointers_.data(), environmentPointers_.data());
+        }
         childFail("harness: cannot run the program\n");
     }
 
@@ -340,9 +350,10 @@ struct PtySession::State {
         ::dup2(options.outputOnTerminal ? terminal : outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
+        const int programFile = exec.openProgram();
         applyRestrictions(options.resourceLimits, options.groupId, options.userId,
                           options.workingDirectory);
-        exec.exec();
+        exec.exec(programFile);
     }
 
     // In the parent after fork: the pipes' reading ends, and the program's process id.
@@ -558,8 +569,9 @@ DetachedRun runWithoutTerminal(const std::string& program, const std::vector<std
         ::dup2(outputPipe.write, STDOUT_FILENO);
         ::dup2(errorPipe.write, STDERR_FILENO);
         ::close_range(3, ~0U, 0);
+        const int programFile = exec.openProgram();
         applyRestrictions({}, options.groupId, options.userId, options.workingDirectory);
-        exec.exec();
+        exec.exec(programFile);
     }
     ::close(outputPipe.write);
     ::close(errorPipe.write);

@@ -1,10 +1,13 @@
 // The harness itself, checked against system tools whose behaviour is known.
 #include "harness/pty_session.h"
+#include "tests/support/scratch_directory.h"
 
 #include <csignal>
+#include <filesystem>
 #include <optional>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -251,6 +254,35 @@ TEST(PtySession, LimitsAndAnotherUserApplyToTheProgramAlone) {
     auto session = runShell("ulimit -f; ulimit -n; id -u; id -G", options);
     EXPECT_EQ(session.waitExit(), 0) << session.standardError();
     EXPECT_EQ(session.standardOutput(), "0\n32\n" + std::to_string(user) + "\n" + groups);
+}
+
+// Root's home is closed to others, and root's clone of the project lies there: the other
+// user runs the program all the same, with a terminal and without one.
+TEST(PtySession, AnotherUserRunsAProgramInAFolderClosedToThatUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can run a program as another user";
+    const test_support::ScratchDirectory scratch;
+    const std::string closed = scratch / "closed";
+    std::filesystem::create_directory(closed);
+    const std::string program = closed + "/id";
+    std::filesystem::copy_file("/usr/bin/id", program);
+    ::chmod(program.c_str(), 0755);
+    ::chmod(closed.c_str(), 0700);
+
+    Options options = withArgs({"-u"});
+    options.userId = 65534;
+    options.groupId = 65534;
+    options.workingDirectory = "/";
+    PtySession session(program, options);
+    EXPECT_EQ(session.waitExit(), 0) << session.standardError();
+    EXPECT_EQ(session.standardOutput(), "65534\n");
+
+    harness::DetachedOptions detached;
+    detached.userId = 65534;
+    detached.groupId = 65534;
+    detached.workingDirectory = "/";
+    const auto run = harness::runWithoutTerminal(program, {"-u"}, detached);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError;
+    EXPECT_EQ(run.standardOutput, "65534\n");
 }
 
 TEST(PtySession, TypingAMegabyteKeepsPaceWithAReader) {

@@ -27,7 +27,9 @@ int asUnprivilegedChild(const std::function<int()>& body) {
     const pid_t child = ::fork();
     if (child == 0) {
         constexpr uid_t Nobody = 65534;
-        if (::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(90);
+        // From a folder that nobody may come back to as well: the build tree may lie in
+        // root's home.
+        if (::chdir("/") != 0 || ::setgid(Nobody) != 0 || ::setuid(Nobody) != 0) ::_exit(90);
         try {
             ::_exit(body());
         } catch (...) {
