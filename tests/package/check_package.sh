@@ -28,7 +28,8 @@ architecture=$(dpkg --print-architecture)
 # to be told that root is meant.
 lintian_options=(--pedantic -I -E)
 [ "$(id -u)" -ne 0 ] || lintian_options+=(--allow-root)
-lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
+# Its own temporary files go with the scratch folder: it leaves one behind in /tmp.
+TMPDIR=$scratch lintian "${lintian_options[@]}" "$deb" >"$scratch/lintian.log" 2>&1 ||
   fail "lintian failed: $(cat "$scratch/lintian.log")"
 [ ! -s "$scratch/lintian.log" ] || fail "lintian: $(cat "$scratch/lintian.log")"
 
