@@ -156,6 +156,12 @@ LogRead readProblems(const Period& period,
 // last set, are of sets left in the middle, each of which had at most four.
 class Tally {
 public:
+    // The problems of each child are counted one by one for the children of problemsOf: all
+    // when it is unset, none for "" (the class table needs only their kinds).
+    // Without a problem log to come, the sets' times are not kept.
+    explicit Tally(std::optional<std::string> problemsOf = std::nullopt, bool problemLog = true)
+        : problemsOf_(std::move(problemsOf)), keepSetTimes_(problemLog) {}
+
     void addSet(const SetLine& line);
     void addProblem(const ProblemLine& line);
     // Names sorted by the collation of `collation` ("" the root order).
@@ -171,7 +177,7 @@ private:
     // One child's lines of one drill.
     struct Stream {
         std::string program;
-        std::vector<std::int64_t> setTimes;
+        std::vector<std::uint32_t> setTimes;  // seconds since 1970, as far as 2106
         std::size_t nextSet = 0;
         std::array<Kept, 5> recent;  // the newest problems since the last set closed
         std::size_t recentCount = 0;
@@ -186,6 +192,8 @@ private:
 
     std::map<std::string, ChildFigures> children_;
     std::map<std::pair<std::string, std::string>, Stream> streams_;  // by name and program
+    std::optional<std::string> problemsOf_;
+    bool keepSetTimes_ = true;
     bool problemLog_ = false;
 };
 

@@ -1,4 +1,6 @@
 // The report: the logs read, added up and printed in the form asked for.
+#include <unistd.h>
+
 #include <cstdlib>
 #include <ostream>
 
@@ -86,7 +88,12 @@ int printReport(const Options& options, std::string_view program, std::ostream& 
                 std::ostream& err) {
     const Messages say{options.language, std::string(program) + ": ", err};
     const Period period{options.since, options.until};
-    Tally tally;
+    // Only a child's detail and the page show the problems one by one.
+    const bool problemLog = ::access(std::string(results_log::ProblemsFileName).c_str(), F_OK) == 0;
+    Tally tally(options.child                    ? options.child
+                : options.form == Form::Html ? std::nullopt
+                                             : std::optional<std::string>(""),
+                problemLog);
     const LogRead sets = readSets(period, [&tally](const SetLine& set) { tally.addSet(set); });
     switch (sets.status) {
         case LogRead::Status::Foreign:

@@ -1,5 +1,6 @@
 // The figures of the report: the sets and problems of the logs added up per child.
 #include <algorithm>
+#include <cstdint>
 
 #include "class_report/class_report.h"
 #include "sets/sets.h"
@@ -97,7 +98,10 @@ void Tally::addSet(const SetLine& line) {
     ++day.finished;
     add(day.answers, sets::ProblemsPerSet, line.right);
     seeDay(child, line.when.day);
-    streams_[{line.name, line.program}].setTimes.push_back(line.when.utcSeconds);
+    if (keepSetTimes_) {
+        streams_[{line.name, line.program}].setTimes.push_back(static_cast<std::uint32_t>(
+            std::clamp<std::int64_t>(line.when.utcSeconds, 0, UINT32_MAX)));
+    }
 }
 
 void Tally::leave(ChildFigures& child, Stream& stream, const Kept& problem) {
@@ -159,7 +163,7 @@ void Tally::addProblem(const ProblemLine& line) {
     }
     seeDay(child, line.when.day);
     const int right = line.right ? 1 : 0;
-    add(child.problems[line.problem], 1, right);
+    if (!problemsOf_ || *problemsOf_ == line.name) add(child.problems[line.problem], 1, right);
     for (const Kind kind : kindsOf(line.problem)) {
         add(child.kinds[static_cast<std::size_t>(kind)], 1, right);
     }
