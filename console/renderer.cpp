@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/charset.h"
+#include "text/cp437.h"
 
 namespace console {
 
@@ -19,10 +20,15 @@ void appendNumber(std::string& out, int value) { out += std::to_string(value); }
 // DECSCUSR: 2 a steady block, 4 a steady underline.
 int shapeParameter(const Screen& screen) { return screen.cursorTop <= 2 ? 2 : 4; }
 
-// The lowest row that shows text, 0 if none does.
+// The lowest row that shows text, 0 if none does: a glyph other than a blank (byte 0x00 is
+// drawn as one too).
 int lastTextRow(const Screen& screen) {
     for (int y = screen.height; y >= 1; --y) {
-        if (!screen.rowText(y).empty()) return y;
+        for (int x = 1; x <= ScreenWidth; ++x) {
+            if (text::cp437::Glyphs[static_cast<unsigned char>(screen.cell(x, y).byte)] != U' ') {
+                return y;
+            }
+        }
     }
     return 0;
 }
@@ -77,6 +83,7 @@ void Renderer::repaint(const Screen& screen) {
     setUp(screen);
     forgetCells();
     dirty_.reset();
+    dirtySpans_.fill({});
     foreground_ = background_ = Unknown;
     visible_ = shape_ = Unknown;
     for (int y = 1; y <= screen.height; ++y) {
@@ -87,9 +94,10 @@ void Renderer::repaint(const Screen& screen) {
 }
 
 void Renderer::drawChanges(const Screen& screen) {
-    if (dirty_.none()) return;
     for (int y = 1; y <= screen.height; ++y) {
-        for (int x = 1; x <= ScreenWidth; ++x) {
+        const DirtySpan span = dirtySpans_[static_cast<std::size_t>(y - 1)];
+        if (span.first == 0) continue;
+        for (int x = span.first; x <= span.last; ++x) {
             const std::size_t i = index(x, y);
             if (!dirty_.test(i)) continue;
             const Shown now{rendered(screen.cell(x, y)), true};
@@ -99,6 +107,7 @@ void Renderer::drawChanges(const Screen& screen) {
         }
     }
     dirty_.reset();
+    dirtySpans_.fill({});
 }
 
 bool Renderer::rewritable(int x, int y) const {
@@ -168,24 +177,35 @@ void Renderer::scrollUp(const Screen& screen) {
     // Whether the terminal also returns the carriage depends on its output modes, so the
     // column is no longer known.
     x_ = Unknown;
-    for (int y = 1; y < bottom; ++y) {
-        for (int x = 1; x <= ScreenWidth; ++x) shown_[index(x, y)] = shown_[index(x, y + 1)];
-    }
-    for (int x = 1; x <= ScreenWidth; ++x) {
-        shown_[index(x, bottom)] = Shown{Cell{' ', foreground_, DefaultColor}, true};
-    }
+    // Whole rows at a time: a scroll comes at every line end on the bottom row.
+    const auto row = [this](int y) { return shown_.begin() + static_cast<std::ptrdiff_t>(index(1, y)); };
+    std::copy(row(2), row(bottom + 1), row(1));
     const Cell blank = rendered(Cell{' ', screen.foreground, screen.background});
-    if (blank.background != DefaultColor) eraseRow(bottom, blank);
+    if (blank.background != DefaultColor) {
+        // The new row in the terminal's background differs from a coloured blank in every
+        // cell, so it is erased at once.
+        writeErase(bottom, blank);
+    } else {
+        std::fill(row(bottom), row(bottom + 1), Shown{Cell{' ', foreground_, DefaultColor}, true});
+    }
 }
 
 void Renderer::eraseRow(int y, const Cell& blank) {
-    const std::size_t first = index(1, y);
-    bool same = true;
-    for (std::size_t i = first; i < first + ScreenWidth; ++i) {
-        same = same && shown_[i] == Shown{blank, true};
-        dirty_.reset(i);
+    DirtySpan& span = dirtySpans_[static_cast<std::size_t>(y - 1)];
+    if (span.first != 0) {
+        for (int x = span.first; x <= span.last; ++x) dirty_.reset(index(x, y));
+        span = {};
     }
-    if (same) return;
+    const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(index(1, y));
+    const Shown erased{blank, true};
+    if (std::all_of(begin, begin + ScreenWidth, [&](const Shown& shown) { return shown == erased; })) {
+        return;
+    }
+    writeErase(y, blank);
+}
+
+void Renderer::writeErase(int y, const Cell& blank) {
+    const auto begin = shown_.begin() + static_cast<std::ptrdiff_t>(index(1, y));
     moveTo(1, y);
     setColors(blank.foreground, blank.background);
     // Without background colour erase an erased cell takes the terminal's own background,
@@ -197,7 +217,7 @@ void Renderer::eraseRow(int y, const Cell& blank) {
         out_.append(ScreenWidth, ' ');
         x_ = Unknown;
     }
-    for (std::size_t i = first; i < first + ScreenWidth; ++i) shown_[i] = Shown{blank, true};
+    std::fill(begin, begin + ScreenWidth, Shown{blank, true});
 }
 
 void Renderer::clearArea(const Screen& screen) {

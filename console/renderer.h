@@ -3,6 +3,7 @@
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,7 +36,12 @@ public:
     void repaint(const Screen& screen);
     // The cell at x, y has changed in the model; drawChanges sends it, if it differs from
     // what the terminal shows by then.
-    void touch(int x, int y) { dirty_.set(index(x, y)); }
+    void touch(int x, int y) {
+        dirty_.set(index(x, y));
+        DirtySpan& span = dirtySpans_[static_cast<std::size_t>(y - 1)];
+        if (span.first == 0 || x < span.first) span.first = static_cast<std::uint8_t>(x);
+        if (x > span.last) span.last = static_cast<std::uint8_t>(x);
+    }
     // Sends every touched cell that differs from what the terminal shows.
     void drawChanges(const Screen& screen);
     // Scrolls the screen's rows up by one; the model has scrolled already, and drawChanges
@@ -85,8 +91,10 @@ private:
     void bridgeGap(int x, int y, const Cell& next);
     void drawCell(const Screen& screen, int x, int y);
     void forgetCells();
-    // Blanks columns 1 … 80 of row y in the colours set.
+    // Blanks columns 1 … 80 of row y in the colours set, unless the terminal shows them so.
     void eraseRow(int y, const Cell& blank);
+    // The same whatever the terminal shows.
+    void writeErase(int y, const Cell& blank);
     void setUp(const Screen& screen);
     // The leave sequence, the rows below the last one with text back in the terminal's
     // colours, then the cursor to column 1 of row (below the window: its last row,
@@ -99,6 +107,13 @@ private:
     std::string out_;
     std::array<Shown, ScreenWidth * ScreenHeight> shown_{};
     std::bitset<ScreenWidth * ScreenHeight> dirty_;
+    // The columns of each row between which cells were touched (0: none), so that a change
+    // costs a look at its own cells and not at the whole screen.
+    struct DirtySpan {
+        std::uint8_t first = 0;
+        std::uint8_t last = 0;
+    };
+    std::array<DirtySpan, ScreenHeight> dirtySpans_{};
     int rows_ = ScreenHeight;  // the scrolling region set up
     int x_ = Unknown;  // the terminal's cursor; Unknown after autowrap-free writes in column 80
     int y_ = Unknown;
