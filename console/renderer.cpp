@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <string_view>
 
 #include "console/charset.h"
@@ -15,7 +16,11 @@ namespace {
 // ANSI colour index of each DOS colour 0 … 7; 8 … 15 are the bright forms of the same.
 constexpr std::array<int, 8> AnsiIndex = {0, 4, 2, 6, 1, 5, 3, 7};
 
-void appendNumber(std::string& out, int value) { out += std::to_string(value); }
+void appendNumber(std::string& out, int value) {
+    std::array<char, 12> digits{};
+    const auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error == std::errc{}) out.append(digits.data(), end);
+}
 
 // DECSCUSR: 2 a steady block, 4 a steady underline.
 int shapeParameter(const Screen& screen) { return screen.cursorTop <= 2 ? 2 : 4; }

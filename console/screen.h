@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace console {
@@ -35,10 +36,17 @@ inline constexpr int DefaultColor = -1;
 inline constexpr int StartForeground = LightGrey;
 inline constexpr int StartBackground = Black;
 
+// Three bytes, so that the whole screen takes 6 KB.
 struct Cell {
-    char byte = ' ';                   // code page 437
-    int foreground = StartForeground;  // 0…15 or DefaultColor
-    int background = StartBackground;  // 0…7 or DefaultColor (changed only by a coloured clear)
+    char byte = ' ';                           // code page 437
+    std::int8_t foreground = StartForeground;  // 0…15 or DefaultColor
+    std::int8_t background = StartBackground;  // 0…7 or DefaultColor (changed only by a coloured clear)
+
+    constexpr Cell() = default;
+    constexpr Cell(char cellByte, int cellForeground, int cellBackground)
+        : byte(cellByte),
+          foreground(static_cast<std::int8_t>(cellForeground)),
+          background(static_cast<std::int8_t>(cellBackground)) {}
     bool operator==(const Cell&) const = default;
 };
 
