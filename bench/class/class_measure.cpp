@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -40,6 +41,7 @@ struct Settings {
     std::string bin;         // mathdrill's directory
     std::string compareBin;  // another build's programs, for the bursts
     std::string baseline;    // the baseline terminal program
+    std::string terminfoBaseline;  // the small C terminal program that reads terminfo
     std::string saveBench;   // fileio_save_bench
     std::string saveFolder;  // where the saves are timed
     std::string server;      // the sound server's name in the report, "" without one
@@ -71,7 +73,8 @@ std::vector<Kind> kindsOf(const Settings& settings) {
     const std::string drill = settings.bin + "/mathdrill";
     return {{"baseline", settings.baseline, {}, "baseline ready:"},
             {"mathdrill", drill, {}, "anna NIMESI"},
-            {"mathdrill -q", drill, {"-q"}, "anna NIMESI"}};
+            {"mathdrill -q", drill, {"-q"}, "anna NIMESI"},
+            {"terminfo C", settings.terminfoBaseline, {}, "baseline ready:"}};
 }
 
 // Sessions of one kind in one class folder, each at its first screen.
@@ -120,30 +123,109 @@ double pssKb(pid_t pid) {
 
 // ---- memory --------------------------------------------------------------------------------
 
+// Proportional set size by kind of mapping, from /proc/PID/smaps, in kB: the heap, anonymous
+// memory (data of no file: bss beyond the file's pages, thread stacks and arenas, TLS), the
+// main stack, the C++ runtime's pages and the rest.
+struct Mappings {
+    double heap = 0;
+    double anonymous = 0;
+    double stack = 0;
+    double cxxRuntime = 0;
+    double rest = 0;
+};
+
+Mappings mappingsKb(pid_t pid) {
+    const std::string smaps = bench::fileText("/proc/" + std::to_string(pid) + "/smaps");
+    Mappings mappings;
+    double* current = &mappings.rest;
+    std::size_t start = 0;
+    while (start < smaps.size()) {
+        std::size_t end = smaps.find('\n', start);
+        if (end == std::string::npos) end = smaps.size();
+        const std::string_view line(smaps.data() + start, end - start);
+        start = end + 1;
+        if (line.starts_with("Pss:")) {
+            *current += std::strtod(std::string(line.substr(4)).c_str(), nullptr);
+            continue;
+        }
+        // A mapping's first line: address range, permissions, offset, device, inode, name.
+        const std::size_t dash = line.find('-');
+        if (dash == std::string_view::npos || dash == 0 ||
+            line.find_first_not_of("0123456789abcdef") != dash) {
+            continue;
+        }
+        std::size_t field = 0;
+        std::size_t at = 0;
+        while (field < 5 && at != std::string_view::npos) {
+            at = line.find(' ', at);
+            if (at != std::string_view::npos) at = line.find_first_not_of(' ', at);
+            ++field;
+        }
+        const std::string_view name = at == std::string_view::npos ? "" : line.substr(at);
+        if (name.empty()) {
+            current = &mappings.anonymous;
+        } else if (name == "[heap]") {
+            current = &mappings.heap;
+        } else if (name == "[stack]") {
+            current = &mappings.stack;
+        } else if (name.find("libstdc++") != std::string_view::npos) {
+            current = &mappings.cxxRuntime;
+        } else {
+            current = &mappings.rest;
+        }
+    }
+    return mappings;
+}
+
 void measureMemory(const Settings& settings) {
     const auto kinds = kindsOf(settings);
     const int counts[] = {1, settings.sessions};
-    double perSession[3][2] = {};
+    std::vector<std::array<double, 2>> perSession(kinds.size());
+    std::vector<Mappings> byMapping(kinds.size());
     for (std::size_t count = 0; count < 2; ++count) {
         for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
             const test_support::ScratchDirectory folder;
             Class sessions(kinds[kind], counts[count], settings, folder);
             settle(sessions, settings);
             double total = 0;
-            for (auto& session : sessions.sessions()) total += pssKb(session->pid());
+            Mappings mappings;
+            for (auto& session : sessions.sessions()) {
+                total += pssKb(session->pid());
+                const Mappings one = mappingsKb(session->pid());
+                mappings.heap += one.heap;
+                mappings.anonymous += one.anonymous;
+                mappings.stack += one.stack;
+                mappings.cxxRuntime += one.cxxRuntime;
+                mappings.rest += one.rest;
+            }
             perSession[kind][count] = total / counts[count];
+            if (count == 1) {
+                const double n = counts[count];
+                byMapping[kind] = {mappings.heap / n, mappings.anonymous / n, mappings.stack / n,
+                                   mappings.cxxRuntime / n, mappings.rest / n};
+            }
         }
     }
-    std::printf("\nPSS per idle session, at the first prompt (kB; ratio to the baseline)\n");
-    std::printf("  %-14s %22s %22s\n", "", "1 session",
+    const std::size_t terminfo = kinds.size() - 1;
+    std::printf("\nPSS per idle session, at the first prompt (kB; ratio to the baseline, and to the\n"
+                "terminfo C program)\n");
+    std::printf("  %-14s %30s %30s\n", "", "1 session",
                 (std::to_string(settings.sessions) + " sessions").c_str());
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
         std::printf("  %-14s", kinds[kind].name);
         for (std::size_t count = 0; count < 2; ++count) {
-            std::printf(" %12.0f (%5.2f x)", perSession[kind][count],
-                        perSession[kind][count] / perSession[0][count]);
+            std::printf(" %10.0f (%5.2f x, %5.2f x)", perSession[kind][count],
+                        perSession[kind][count] / perSession[0][count],
+                        perSession[kind][count] / perSession[terminfo][count]);
         }
         std::printf("\n");
+    }
+    std::printf("  by mapping at %d sessions (kB each): heap / anonymous / stack / C++ runtime / rest\n",
+                settings.sessions);
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        const Mappings& m = byMapping[kind];
+        std::printf("  %-14s %6.0f %6.0f %6.0f %6.0f %6.0f\n", kinds[kind].name, m.heap, m.anonymous,
+                    m.stack, m.cxxRuntime, m.rest);
     }
     std::printf("  total for %d sessions: mathdrill %.1f MB, -q %.1f MB, baseline %.1f MB\n",
                 settings.sessions, perSession[1][1] * settings.sessions / 1024,
@@ -577,7 +659,8 @@ void measureBursts(const Settings& settings) {
 [[noreturn]] void usage() {
     std::fprintf(
         stderr,
-        "usage: class_measure --bin DIR --baseline PATH --save-bench PATH --save-folder DIR\n"
+        "usage: class_measure --bin DIR --baseline PATH --terminfo-baseline PATH\n"
+        "                     --save-bench PATH --save-folder DIR\n"
         "                     [--server NAME --server-pid PID] [--env NAME=VALUE]...\n"
         "                     [--sessions N] [--cpu-sessions N] [--load-sessions N]\n"
         "                     [--keys N] [--cpu-window S] [--settle-ms MS] [--pace-ms MS]\n"
@@ -610,6 +693,8 @@ int main(int argc, char** argv) {
             settings.bin = value;
         else if (option == "--baseline")
             settings.baseline = value;
+        else if (option == "--terminfo-baseline")
+            settings.terminfoBaseline = value;
         else if (option == "--save-bench")
             settings.saveBench = value;
         else if (option == "--save-folder")
@@ -653,12 +738,14 @@ int main(int argc, char** argv) {
         else
             usage();
     }
-    if (settings.bin.empty() || settings.baseline.empty() || settings.saveBench.empty() ||
+    if (settings.bin.empty() || settings.baseline.empty() || settings.terminfoBaseline.empty() ||
+        settings.saveBench.empty() ||
         settings.saveFolder.empty() || settings.server.empty() != !settings.serverPid) {
         usage();
     }
     // The sessions start in class folders of their own.
-    for (std::string* path : {&settings.bin, &settings.baseline, &settings.saveBench}) {
+    for (std::string* path :
+         {&settings.bin, &settings.baseline, &settings.terminfoBaseline, &settings.saveBench}) {
         *path = std::filesystem::absolute(*path).string();
     }
     if (!settings.compareBin.empty()) {
