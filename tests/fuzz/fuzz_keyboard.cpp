@@ -1,10 +1,6 @@
-// Typed bytes for the console's line input: the key decoder, the line editor and the reads.
-//
-// Input layout: byte 0 gives the number of reads in a round (low 3 bits, plus 1); one byte per
-// read follows (the read is byte % 5, the length limit of a readString or readLine is picked
-// from ReadLimits by byte / 5); then one byte whose bits say after which typed bytes the
-// decoder, fed on its own, is told that a pause has passed; the rest is what is typed.
-// Missing header bytes count as 0.
+// Typed bytes for the console's line input: the line editor and the reads through a Console.
+// The input layout is in keyboard_input.h; fuzz_key_decoder takes the decoder and the editor
+// on their own, many times faster.
 //
 // The rounds of reads repeat on a Console over a host that types the bytes until the typed lines run
 // out, when the host hangs up. Every result is checked against a model of the input buffer
@@ -24,100 +20,20 @@
 #include "console/key_decoder.h"
 #include "console/line_editor.h"
 #include "tests/fuzz/fuzz_support.h"
+#include "tests/fuzz/keyboard_input.h"
 
 namespace {
 
 using console::Key;
+using fuzz::CarriageReturn;
+using fuzz::Escape;
+using fuzz::Input;
+using fuzz::isDelimiter;
+using fuzz::LineFeed;
+using fuzz::LongestToken;
+using fuzz::Read;
 using fuzz::require;
-
-constexpr char CarriageReturn = '\r';
-constexpr char LineFeed = '\n';
-constexpr char Escape = '\x1b';
-
-enum class Read { Char, String, SkipLine, Line, Integer };
-constexpr int ReadKinds = 5;
-constexpr std::size_t ReadLimits[] = {0, 1, 5, 20, 30, 126, 127, 255};
-constexpr std::size_t LongestToken = 32;
-
-struct Step {
-    Read read = Read::Char;
-    std::size_t limit = 0;
-};
-
-struct Input {
-    std::vector<Step> round;
-    std::uint8_t pauseMask = 0;
-    std::string typed;
-};
-
-Input parse(std::span<const std::uint8_t> data) {
-    std::size_t at = 0;
-    auto next = [&]() -> std::uint8_t { return at < data.size() ? data[at++] : 0; };
-    Input input;
-    const int reads = (next() & 7) + 1;
-    for (int i = 0; i < reads; ++i) {
-        const std::uint8_t byte = next();
-        input.round.push_back({static_cast<Read>(byte % ReadKinds),
-                               ReadLimits[(byte / ReadKinds) % std::size(ReadLimits)]});
-    }
-    input.pauseMask = next();
-    if (at < data.size())
-        input.typed.assign(reinterpret_cast<const char*>(data.data()) + at, data.size() - at);
-    return input;
-}
-
-bool isDelimiter(char byte) { return static_cast<unsigned char>(byte) <= 32; }
-
-// --- the key decoder on its own -------------------------------------------------------------
-
-void checkKey(const Key& key) {
-    if (key.kind != Key::Kind::Character) return;
-    const auto byte = static_cast<unsigned char>(key.byte);
-    require((byte >= 0x20 && byte < 0x7F) || byte >= 0x80,
-            "a character key is a typable code page 437 byte, never a control code");
-}
-
-void fuzzDecoder(std::string_view typed, std::uint8_t pauseMask) {
-    console::KeyDecoder decoder;
-    for (std::size_t i = 0; i < typed.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(typed[i]);
-        const bool inText = !decoder.waitingForMore();
-        const console::Keys keys = decoder.feed(typed[i]);
-        for (const Key& each : keys) checkKey(each);
-        // The byte's own key comes last, after any bytes of a broken sequence as Latin-1.
-        const std::optional<Key> key =
-            keys.empty() ? std::nullopt : std::optional<Key>(keys[keys.size() - 1]);
-        if (inText) {
-            // Outside an escape sequence nothing typed on the main keys is lost.
-            if (byte >= 0x20 && byte < 0x7F) {
-                require(key == Key{Key::Kind::Character, static_cast<char>(byte)},
-                        "a printable ASCII byte gives its own character");
-            } else if (byte == CarriageReturn) {
-                require(key == Key{Key::Kind::Enter}, "CR gives Enter");
-            } else if (byte == 0x08 || byte == 0x7F) {
-                require(key == Key{Key::Kind::Backspace}, "BS and DEL give Backspace");
-            } else if (byte == static_cast<unsigned char>(Escape)) {
-                require(!key && decoder.waitingForMore(), "Esc waits for what may follow it");
-            }
-        }
-        if ((pauseMask >> (i % 8)) & 1) {
-            const bool wasWaiting = decoder.waitingForMore();
-            const bool loneEscape = inText && byte == static_cast<unsigned char>(Escape);
-            const console::Keys afterPause = decoder.timeout();
-            require(!decoder.waitingForMore(), "a pause always ends an escape sequence");
-            require(wasWaiting || afterPause.empty(), "a pause outside a sequence gives no key");
-            for (const Key& each : afterPause) {
-                checkKey(each);
-                require(each.kind == Key::Kind::Character ||
-                            (each.kind == Key::Kind::EraseLine && afterPause.size() == 1),
-                        "a pause gives the Esc key alone, or the bytes of a character cut short");
-            }
-            require(!loneEscape ||
-                        (afterPause.size() == 1 && afterPause[0] == Key{Key::Kind::EraseLine}),
-                    "Esc followed by a pause is the Esc key");
-        }
-    }
-}
+using fuzz::Step;
 
 // --- the host ----------------------------------------------------------------------------
 
@@ -403,6 +319,9 @@ void fuzzReads(const Input& input) {
     bool outOfLines = false;
     auto program = [&](console::Console& console) {
         for (;;) {
+            // Each round starts at the top, as a dialogue's screen does: the echo of a round
+            // scrolls only when its lines wrap, and the reads, not the scroll, take the time.
+            console.gotoXY(1, 1);
             const auto before = model.place();
             for (const Step& step : input.round) perform(console, model, step, outOfLines);
             // A round that takes nothing (readString at a CR, or with limit 0) would repeat
@@ -421,8 +340,6 @@ void fuzzReads(const Input& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const Input input = parse({data, size});
-    fuzzDecoder(input.typed, input.pauseMask);
-    fuzzReads(input);
+    fuzzReads(fuzz::parse({data, size}));
     return 0;
 }
