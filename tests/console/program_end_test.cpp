@@ -85,6 +85,39 @@ TEST(ProgramEnd, TheBreakKeyDuringATuneStopsTheTone) {
     EXPECT_EQ(host.finalScreen().text(), "^C");
 }
 
+// What a listener is told beside the screen: "(" a tone starting, ")" it stopped, then the
+// end with its exit code.
+class ToneListener : public ConsoleListener {
+public:
+    void toneStarting() override { told += '('; }
+    void toneStopped() override { told += ')'; }
+    void programEnded(const Screen&, int exitCode) override {
+        told += "end " + std::to_string(exitCode);
+    }
+    std::string told;
+};
+
+// Speech holds back while a tone sounds: a tune cut short must still end for every listener,
+// or the voice would wait for it for good.
+TEST(ProgramEnd, TheBreakKeyDuringATuneEndsTheToneForEveryListener) {
+    BreakAt host(150);
+    ToneListener first;
+    ToneListener second;
+    std::string report;
+    const int code = runProgram(
+        host, {&first, &second},
+        [](Console& console) {
+            const Note tune[] = {{440, 100}, {660, 100}, {880, 100}};
+            console.playTune(tune);
+        },
+        report);
+    EXPECT_EQ(code, ExitBreak);
+    EXPECT_TRUE(first.told.starts_with("(")) << first.told;
+    EXPECT_TRUE(first.told.ends_with(")end 255")) << first.told;
+    EXPECT_EQ(first.told.find(')'), first.told.size() - 8) << first.told;
+    EXPECT_EQ(second.told, first.told);
+}
+
 TEST(ProgramEnd, HangUpTerminateAndLostInputEndWithoutWriting) {
     struct Case {
         const char* what;
