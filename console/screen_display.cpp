@@ -26,8 +26,9 @@ constexpr std::array SmallWindowNotice = {
 
 }  // namespace
 
-ScreenDisplay::ScreenDisplay(Host& host, ProgramStop& stops, TypeAhead& typeAhead)
-    : host_(host), stops_(stops), typeAhead_(typeAhead) {}
+ScreenDisplay::ScreenDisplay(Host& host, ProgramStop& stops, TypeAhead& typeAhead,
+                             const Listeners& listeners)
+    : host_(host), stops_(stops), typeAhead_(typeAhead), listeners_(listeners) {}
 
 void ScreenDisplay::start(Screen& screen, const TerminalTraits& traits) {
     renderer_.setTraits(traits);
@@ -110,6 +111,9 @@ void ScreenDisplay::waitUntilLargeEnough() {
             std::string typed;
             const InputEvent event = host_.readTerminal(typed, -1);
             typeAhead_.keepWhileWaiting(typed);
+            if (!typed.empty()) {
+                listeners_.tell([](ConsoleListener& listener) { listener.keysTyped(); });
+            }
             stops_.check();
             if (event == InputEvent::Stop) stops_.stop(StopRequest::HangUp);
             if (event == InputEvent::Resized || event == InputEvent::Resumed) break;

@@ -7,6 +7,7 @@
 
 #include "console/display.h"
 #include "console/host.h"
+#include "console/listener.h"
 #include "console/program_stop.h"
 #include "console/renderer.h"
 #include "console/type_ahead.h"
@@ -15,11 +16,12 @@ namespace console {
 
 // Renders what changed and sends it in pieces. A window too small for the screen (under
 // 80 × 24) is asked to grow, in place of the screen, until it is large enough; what is typed
-// meanwhile is kept for the line editor.
+// meanwhile is kept for the line editor, and the listeners are told that keys came.
 class ScreenDisplay final : public Display {
 public:
     // All must outlive it.
-    ScreenDisplay(Host& host, ProgramStop& stops, TypeAhead& typeAhead);
+    ScreenDisplay(Host& host, ProgramStop& stops, TypeAhead& typeAhead,
+                  const Listeners& listeners);
 
     // Display
     void start(Screen& screen, const TerminalTraits& traits) override;
@@ -46,6 +48,7 @@ private:
     Host& host_;
     ProgramStop& stops_;
     TypeAhead& typeAhead_;
+    const Listeners& listeners_;
     Renderer renderer_;
     // The request to enlarge the window is on the terminal in place of the screen.
     bool askingToGrow_ = false;

@@ -11,7 +11,7 @@ namespace {
 std::unique_ptr<Display> displayFor(Host& host, ProgramStop& stops, TypeAhead& typeAhead,
                                     Listeners& listeners) {
     if (host.display() != DisplayMode::Plain) {
-        return std::make_unique<ScreenDisplay>(host, stops, typeAhead);
+        return std::make_unique<ScreenDisplay>(host, stops, typeAhead, listeners);
     }
     auto plain = std::make_unique<PlainDisplay>(host);
     listeners.addFirst(*plain);

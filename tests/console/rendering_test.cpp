@@ -202,10 +202,16 @@ TEST(Rendering, ATooSmallWindowIsAskedToGrowAndThenRepainted) {
     host.type("def");
     host.resizeTerminal({80, 25});
     host.type("Anna\r");
-    Console console(host, {&host});
+    // Keys typed while waiting are told as they come (speech is cut short by them).
+    struct KeysTold : ConsoleListener {
+        void keysTyped() override { ++count; }
+        int count = 0;
+    } keys;
+    Console console(host, {&host, &keys});
     console.clearScreen();
     console.writeText("? ");
     EXPECT_EQ(console.readLine(), "abcdefAnna") << "keys typed while waiting are kept";
+    EXPECT_EQ(keys.count, 3);
     console.delayMs(0);
 
     const std::string& out = host.terminalOutput();
