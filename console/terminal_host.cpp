@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <string>
 
 #include <fcntl.h>
@@ -70,6 +71,31 @@ bool crashStackInstalled = false;
 // The dispositions found at open, by signal number, put back at close (and by the crash
 // handler before it passes the signal on).
 std::array<struct sigaction, NSIG> previousActions{};
+
+// Makes the real speaker when it is first wanted: finding out whether and how the machine can
+// play costs a thread and its work, which the first screen need not wait for. Callers on other
+// threads (speech) may be the first.
+class DeferredSpeaker final : public Speaker {
+public:
+    explicit DeferredSpeaker(TerminalHost::SpeakerFactory make) : make_(std::move(make)) {}
+    void start(int frequencyHz) override { made().start(frequencyHz); }
+    void startSamples(SampleClip clip) override { made().startSamples(std::move(clip)); }
+    void stop() override { made().stop(); }
+    bool starting() const override { return made().starting(); }
+
+private:
+    Speaker& made() const {
+        std::call_once(once_, [this] {
+            speaker_ = make_();
+            if (!speaker_) speaker_ = std::make_unique<SilentSpeaker>();
+        });
+        return *speaker_;
+    }
+
+    TerminalHost::SpeakerFactory make_;
+    mutable std::once_flag once_;
+    mutable std::unique_ptr<Speaker> speaker_;
+};
 
 void noteStop(StopRequest request, int signalNumber = 0) {
     int expected = static_cast<int>(StopRequest::None);
@@ -281,9 +307,10 @@ std::unique_ptr<TerminalHost> TerminalHost::openOn(bool plain, const SpeakerFact
     installHandlers();
 
     // The speaker comes last: without a terminal there is nothing to play for, and audio
-    // start-up then never begins.
-    auto host = std::unique_ptr<TerminalHost>(
-        new TerminalHost(inputFd, outputFd, modesFd, plain, makeSpeaker ? makeSpeaker() : nullptr));
+    // start-up then never begins. It is made at the first wait, once the first screen stands.
+    auto host = std::unique_ptr<TerminalHost>(new TerminalHost(
+        inputFd, outputFd, modesFd, plain,
+        makeSpeaker ? std::make_unique<DeferredSpeaker>(makeSpeaker) : nullptr));
     host->enterRawMode();
     return host;
 }
@@ -456,6 +483,9 @@ void TerminalHost::writeTerminal(std::string_view bytes) {
 }
 
 InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
+    // The first wait makes the speaker, so that the sound device is found while the child
+    // reads the first screen.
+    (void)speaker_->starting();
     const std::int64_t deadline =
         timeoutMs >= 0 ? monotonicNanoseconds() + std::int64_t{timeoutMs} * 1'000'000 : 0;
     for (;;) {
@@ -536,6 +566,7 @@ void TerminalHost::stopTone() {
 
 void TerminalHost::sleepMs(int milliseconds) {
     if (milliseconds <= 0) return;
+    (void)speaker_->starting();
     const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
     for (;;) {
         if (stopPending()) return;
