@@ -31,7 +31,7 @@ void expectTerminalShowsModel(const TerminalView& view, const Screen& screen) {
                 if (++mismatches <= 5) {
                     ADD_FAILURE() << "cell " << x << "," << y << ": shows \"" << shown.text << "\" "
                                   << shown.foreground << "/" << shown.background << ", model \""
-                                  << glyph << "\" " << cell.foreground << "/" << cell.background;
+                                  << glyph << "\" " << +cell.foreground << "/" << +cell.background;
                 }
             }
         }
