@@ -361,6 +361,11 @@ std::string helpText(const Program& program) {
         })) {
         text += UserFolderNotes;
     }
+    if (std::ranges::any_of(program.options, [](const Option& option) {
+            return option.longName == SpeakOption.longName;
+        })) {
+        text += SpeakNotes;
+    }
     text += "Exit status: 0 when all went well, " + std::to_string(ExitToolFailed) +
             " when a tool could not do all it was asked,\n" + std::to_string(ExitUsage) +
             " for options that are not understood or a folder that cannot be used.\n";

@@ -96,6 +96,10 @@ inline constexpr Option SpeakRateOption{
     .valueName = "N",
     .needs = "words a minute (80 to 450)",
     .help = "with --speak: N words a minute (80 to 450)"};
+// The lines of --help on speech, after the user folder's, in every program that speaks.
+inline constexpr std::string_view SpeakNotes =
+    "With --speak, Tab says again what the program asks and the balance; it is never\n"
+    "part of an answer. speech-dispatcher speaks where one runs, else eSpeak NG.\n";
 inline constexpr Option PlainOption{.longName = "plain",
                                     .help = "plain lines in reading order, for screen readers"};
 inline constexpr Option HelpOption{.longName = "help",

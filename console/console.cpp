@@ -266,9 +266,16 @@ std::string Console::readSecretLine(std::size_t maxLength) {
         void hide(bool hidden) {
             state.output.hideTypedLines(hidden);
             state.host.hideTypedLines(hidden);
+            state.listeners.tell(
+                [hidden](ConsoleListener& listener) { listener.secretTyping(hidden); });
         }
     } hidden(*state_);
     return readLine(maxLength);
+}
+
+bool Console::keyTyped(int timeoutMs) {
+    state_->check();
+    return state_->input.keyWaiting(timeoutMs);
 }
 
 std::optional<std::int32_t> Console::readInteger() {

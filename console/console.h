@@ -125,6 +125,9 @@ public:
     // readLine for a line that the others must not see, a secret word: on a plain display the
     // terminal does not echo it and it is not written back; the screen shows it as readLine.
     std::string readSecretLine(std::size_t maxLength = 255);
+    // Waits at most timeoutMs for a key; true once one has been typed, which stays for the
+    // next read, or when the input has ended or a stop is on its way.
+    bool keyTyped(int timeoutMs);
     // Skips codes up to 32, then takes up to 32 characters up to the next such code as a
     // signed 32-bit number ("+" or "-", then decimal digits or "$" and hex digits).
     // A token that is not a number is consumed and gives nullopt (error 106 for callers

@@ -134,6 +134,9 @@ void KeyDecoder::ground(unsigned char byte, Keys& keys) {
         case 0x7F:
             emit(Key{Key::Kind::Backspace}, keys);
             break;
+        case '\t':
+            emit(Key{Key::Kind::HearAgain}, keys);
+            break;
         case Escape:
             state_ = State::Escape;
             break;

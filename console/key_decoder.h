@@ -17,6 +17,7 @@ struct Key {
         Backspace,
         EraseLine,  // Esc: erases the typed part of the line
         Compose,    // a combining mark after a character: byte replaces that character
+        HearAgain,  // Tab: what the program waits on, said again; never part of the line
     };
     Kind kind = Kind::Character;
     char byte = 0;

@@ -37,6 +37,8 @@ bool LineEditor::apply(const Key& key, LineEcho& echo) {
         case Key::Kind::Enter:
             echo.echoLineEnd();
             return true;
+        case Key::Kind::HearAgain:
+            return false;
     }
     return false;
 }

@@ -96,10 +96,25 @@ char LineInput::peek() {
     return line_[readPosition_];
 }
 
+bool LineInput::keyWaiting(int timeoutMs) {
+    if (!typeAhead_.usedUp()) return true;
+    output_.flush();
+    typeAhead_.bytes.clear();
+    typeAhead_.position = 0;
+    const InputEvent event = host_.readTerminal(typeAhead_.bytes, timeoutMs);
+    // The end of input, a break or a signal: there is nothing more to wait for, and the
+    // program's own end is not changed by it.
+    if (event == InputEvent::Stop) return true;
+    if (typeAhead_.bytes.empty()) return false;
+    listeners_.tell([](ConsoleListener& listener) { listener.keysTyped(); });
+    return true;
+}
+
 void LineInput::readNewLine() {
     output_.ensureStarted();
     decoder_.setCharset(output_.traits().charset);
     editor_.clear();
+    bool lookedMeanwhile = false;
     for (;;) {
         while (!typeAhead_.usedUp()) {
             const char byte = typeAhead_.take();
@@ -113,8 +128,13 @@ void LineInput::readNewLine() {
         }
         typeAhead_.bytes.clear();
         typeAhead_.position = 0;
-        output_.flush();
-        const int timeout = decoder_.waitingForMore() ? KeyDecoder::EscapeTimeoutMs : -1;
+        // Keys typed while the program was busy (in a pause or a tune) are taken before it
+        // tells that it waits: they cut short what it said before, not what it waits on.
+        const bool meanwhile = !lookedMeanwhile;
+        lookedMeanwhile = true;
+        if (!meanwhile) output_.flush();
+        const int timeout =
+            meanwhile ? 0 : decoder_.waitingForMore() ? KeyDecoder::EscapeTimeoutMs : -1;
         const InputEvent event = host_.readTerminal(typeAhead_.bytes, timeout);
         if (!typeAhead_.bytes.empty()) {
             listeners_.tell([](ConsoleListener& listener) { listener.keysTyped(); });
@@ -124,7 +144,7 @@ void LineInput::readNewLine() {
             case InputEvent::Bytes:
                 break;
             case InputEvent::Timeout:
-                if (timeout >= 0 && applyKeys(decoder_.timeout())) return;
+                if (!meanwhile && timeout >= 0 && applyKeys(decoder_.timeout())) return;
                 break;
             case InputEvent::Resized:
             case InputEvent::Resumed:
@@ -142,6 +162,10 @@ bool LineInput::applyKeys(const Keys& keys) {
     const bool terminalEdits = output_.terminalEditsLines();
     LineEcho& echo = terminalEdits ? static_cast<LineEcho&>(noEcho) : output_;
     for (const Key& key : keys) {
+        // On a plain display the screen reader's own review keys do this.
+        if (key.kind == Key::Kind::HearAgain && !terminalEdits) {
+            listeners_.tell([](ConsoleListener& listener) { listener.hearAgain(); });
+        }
         if (editor_.apply(key, echo)) {
             if (terminalEdits) output_.lineTyped(editor_.text());
             completeLine();

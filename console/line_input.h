@@ -33,6 +33,8 @@ public:
     // Skips codes up to 32, then reads a token of up to 32 characters as a number;
     // nullopt for a token that is not one.
     std::optional<std::int32_t> readInteger();
+    // Whether keys typed beyond the line read wait, looked for at most timeoutMs.
+    bool keyWaiting(int timeoutMs);
 
 private:
     bool usedUp() const { return readPosition_ >= line_.size(); }

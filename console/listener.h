@@ -52,6 +52,14 @@ public:
     // What the program does beside the screen.
     // Keys came from the keyboard.
     virtual void keysTyped() {}
+    // Tab, on the drawn screen: the reader asks to hear again what the program waits on.
+    virtual void hearAgain() {}
+    // The keys typed from now on are a secret (a word for the others to guess), until told
+    // again: they are echoed on the screen only.
+    virtual void secretTyping(bool /*secret*/) {}
+    // A line the console shows on its own, away from the program's screen (the request to
+    // enlarge a window too small), in the language it is written in.
+    virtual void notice(const text::LineIn& /*line*/) {}
     // A tone is about to sound; the tone has stopped.
     virtual void toneStarting() {}
     virtual void toneStopped() {}

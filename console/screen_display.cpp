@@ -5,6 +5,7 @@
 
 #include "console/charset.h"
 #include "text/cp437.h"
+#include "text/language.h"
 
 using namespace text::cp437::literals;
 
@@ -18,10 +19,12 @@ constexpr std::size_t SendThreshold = 16 * 1024;
 // The request to enlarge a window too small, in both languages, as the program's language
 // is not known before its first screen; each says how to play in the window as it is.
 constexpr std::array SmallWindowNotice = {
-    "Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."_cp,
-    "Tai käynnistä ohjelma valinnalla --plain: se toimii kaikenkokoisessa ikkunassa."_cp,
-    "Please make the window at least 80 x 24."_cp,
-    "Or start the program with --plain: it plays in a window of any size."_cp,
+    text::LineIn{text::Language::Finnish, "Suurenna ikkuna vähintään 80 x 24 merkin kokoiseksi."_cp},
+    text::LineIn{text::Language::Finnish,
+                 "Tai käynnistä ohjelma valinnalla --plain: se toimii kaikenkokoisessa ikkunassa."_cp},
+    text::LineIn{text::Language::English, "Please make the window at least 80 x 24."_cp},
+    text::LineIn{text::Language::English,
+                 "Or start the program with --plain: it plays in a window of any size."_cp},
 };
 
 }  // namespace
@@ -102,11 +105,14 @@ void ScreenDisplay::waitUntilLargeEnough() {
     while (tooSmall()) {
         std::string request = "\x1b[0m\x1b[r\x1b[?7h\x1b[H\x1b[2J";
         const Charset charset = renderer_.traits().charset;
-        for (const std::string_view line : SmallWindowNotice) {
-            request += inCharset(line, charset);
+        for (const text::LineIn& line : SmallWindowNotice) {
+            request += inCharset(line.text, charset);
             request += "\r\n";
         }
         host_.writeTerminal(request);
+        for (const text::LineIn& line : SmallWindowNotice) {
+            listeners_.tell([&line](ConsoleListener& listener) { listener.notice(line); });
+        }
         for (;;) {
             std::string typed;
             const InputEvent event = host_.readTerminal(typed, -1);

@@ -20,6 +20,7 @@ namespace console {
 class ScreenDisplay final : public Display {
 public:
     // All must outlive it.
+    // The listeners hear the request to grow, and the keys typed meanwhile.
     ScreenDisplay(Host& host, ProgramStop& stops, TypeAhead& typeAhead,
                   const Listeners& listeners);
 

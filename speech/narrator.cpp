@@ -150,6 +150,18 @@ bool endsInWord(const std::string& spoken) {
     return last == '"' || last >= 0x80 || std::isalnum(last) != 0;
 }
 
+// The length of the hidden word that starts line, when it has a letter still hidden; 0 when
+// the line starts with none.
+std::size_t maskLengthOf(const SpokenWords& words, std::string_view line) {
+    std::size_t end = 0;
+    bool hidden = false;
+    while (end < line.size() && (line[end] == Hidden || isCapital(words, line[end]))) {
+        hidden = hidden || line[end] == Hidden;
+        ++end;
+    }
+    return hidden ? end : 0;
+}
+
 }  // namespace
 
 std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
@@ -236,6 +248,13 @@ std::string spokenLine(const SpokenWords& words, std::string_view cp437Line) {
                 continue;
             }
         }
+        // A size: "80 x 24".
+        if (c == 'x' && at >= 2 && at + 2 < text.size() && text[at - 1] == ' ' &&
+            text[at + 1] == ' ' && isDigit(text[at - 2]) && isDigit(text[at + 2])) {
+            spoken.append(words.by);
+            ++at;
+            continue;
+        }
         if (const std::string_view sign = signBetween(words, text, at); !sign.empty()) {
             spoken.append(" ").append(sign).append(" ");
             ++at;
@@ -260,24 +279,69 @@ void Narrator::text(char byte, bool echo) {
         return;
     }
     endText();
+    // What was said before the child began to type is what the child answers.
+    keepAwaited();
     // The break key's echo, "^C", says nothing.
     const bool breakEcho = controlEcho_ && byte == 'C';
     controlEcho_ = byte == '^';
     if (breakEcho || controlEcho_) return;
+    if (secret_) {
+        say(spokenWords(language_).secretKey);
+        return;
+    }
+    typed_ += byte;
     say(nameOf(byte));
 }
 
 void Narrator::lineEnd(bool) { endText(); }
 
+void Narrator::cleared() {
+    endText();
+    typed_.clear();
+    maskLength_ = 0;
+}
+
 void Narrator::placedLine(std::string_view text) {
     endText();
     const std::string spoken = spokenLine(spokenWords(language_), text);
-    if (!spoken.empty()) say(spoken);
+    if (spoken.empty()) return;
+    say(spoken);
+    balance_ = spoken;
 }
 
 void Narrator::erased(char byte) {
     endText();
-    say(nameOf(byte) + ' ' + std::string(spokenWords(language_).erased));
+    const SpokenWords& words = spokenWords(language_);
+    if (secret_) {
+        say(std::string(words.secretKey) + ' ' + std::string(words.erased));
+        return;
+    }
+    if (!typed_.empty()) typed_.pop_back();
+    say(nameOf(byte) + ' ' + std::string(words.erased));
+}
+
+void Narrator::waiting() {
+    endText();
+    keepAwaited();
+}
+
+void Narrator::keepAwaited() {
+    if (!block_.empty()) awaited_ = std::exchange(block_, {});
+}
+
+void Narrator::hearAgain() {
+    endText();
+    keepAwaited();
+    synthesizer_.hush();
+    for (const Said& line : awaited_) synthesizer_.say(line.language, line.text);
+    if (!balance_.empty()) say(balance_);
+}
+
+void Narrator::secretTyping(bool secret) { secret_ = secret; }
+
+void Narrator::notice(const text::LineIn& line) {
+    const std::string spoken = spokenLine(spokenWords(line.language), line.text);
+    if (!spoken.empty()) synthesizer_.say(line.language, spoken);
 }
 
 void Narrator::languageChanged(Language language) {
@@ -289,9 +353,36 @@ void Narrator::programEnded(const console::Screen&, int) { endText(); }
 
 void Narrator::endText() {
     if (text_.empty()) return;
-    const std::string spoken = spokenLine(spokenWords(language_), text_);
+    const SpokenWords& words = spokenWords(language_);
+    std::string spoken = spokenLine(words, text_);
+    const std::string feedback = guessFeedback(trimmed(text_));
+    if (const std::size_t mask = maskLengthOf(words, trimmed(text_))) maskLength_ = mask;
     text_.clear();
-    if (!spoken.empty()) say(spoken);
+    if (spoken.empty()) return;
+    typed_.clear();
+    sayLine(feedback + spoken);
+}
+
+std::string Narrator::guessFeedback(std::string_view line) const {
+    const SpokenWords& words = spokenWords(language_);
+    if (typed_.empty() || maskLength_ == 0 || line.size() != maskLength_) return {};
+    const std::string_view guess = characterName(words, typed_.front());
+    if (guess.empty() || isDigit(typed_.front())) return {};
+    bool found = false;
+    bool whole = true;
+    for (const char c : line) {
+        if (c == Hidden) {
+            whole = false;
+        } else if (!isCapital(words, c)) {
+            return {};
+        } else {
+            found = found || characterName(words, c) == guess;
+        }
+    }
+    std::string feedback(guess);
+    feedback.append(" ").append(found ? words.inWord : words.notInWord).append(". ");
+    if (whole && found) feedback.append(words.wordFound).append(" ");
+    return feedback;
 }
 
 std::string Narrator::nameOf(char byte) const {
@@ -300,5 +391,10 @@ std::string Narrator::nameOf(char byte) const {
 }
 
 void Narrator::say(std::string_view text) { synthesizer_.say(language_, text); }
+
+void Narrator::sayLine(std::string_view text) {
+    say(text);
+    block_.push_back({language_, std::string(text)});
+}
 
 }  // namespace speech

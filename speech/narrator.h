@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/listener.h"
 #include "speech/spoken_words.h"
@@ -30,11 +31,16 @@ public:
     // ConsoleListener
     void text(char byte, bool echo) override;
     void lineEnd(bool echo) override;
-    void cleared() override { endText(); }
+    void cleared() override;
     void placedLine(std::string_view text) override;
     void erased(char byte) override;
-    void waiting() override { endText(); }
+    void waiting() override;
     void keysTyped() override { synthesizer_.hush(); }
+    // Says again what the program waits on, and the balance.
+    void hearAgain() override;
+    // The secret word's keys are said as "merkki"; the game itself says its length next.
+    void secretTyping(bool secret) override;
+    void notice(const text::LineIn& line) override;
     void toneStarting() override { synthesizer_.tuneBegins(); }
     void toneStopped() override { synthesizer_.tuneEnds(); }
     void languageChanged(Language language) override;
@@ -46,11 +52,29 @@ private:
     // A typed character by its name.
     std::string nameOf(char byte) const;
     void say(std::string_view text);
+    // The lines said since the program last paused, or the child last typed, are what it
+    // waits on.
+    void keepAwaited();
+    // Says a line of the program's, kept as what it may wait on.
+    void sayLine(std::string_view text);
+    // Before the hidden word after a guess: whether the letter is in it, and when it is whole
+    // that it was found. Empty for any other line.
+    std::string guessFeedback(std::string_view line) const;
 
     Synthesizer& synthesizer_;
     Language language_ = Language::Finnish;
     std::string text_;  // code page 437, gathered since the last line end
     bool controlEcho_ = false;  // the last key typed was echoed as "^"
+    struct Said {
+        Language language;
+        std::string text;
+    };
+    std::vector<Said> block_;    // the program's lines said since it last waited
+    std::vector<Said> awaited_;  // the lines said before the wait it is in
+    std::string balance_;               // the last placed line said (the drills' balance)
+    bool secret_ = false;
+    std::string typed_;            // the keys typed since the program last said something
+    std::size_t maskLength_ = 0;  // the length of the last hidden word said
 };
 
 }  // namespace speech

@@ -80,7 +80,22 @@ class SpeakingTerminal final : private SynthesizerHolder, public Narrator {
 public:
     explicit SpeakingTerminal(std::unique_ptr<Synthesizer> made)
         : SynthesizerHolder(std::move(made)), Narrator(*synthesizer) {}
+    bool speaking() { return synthesizer->speaking(); }
 };
+
+// The farewell is heard: a program that ends by itself waits until all of its last screen
+// has been said, or a key is pressed, before the terminal is handed back.
+constexpr auto FarewellLimit = std::chrono::seconds(60);
+constexpr int FarewellKeyLookMs = 50;
+
+void waitForLastWords(console::Console& console, SpeakingTerminal& speech) {
+    const auto giveUp = std::chrono::steady_clock::now() + FarewellLimit;
+    // The program's last text is told first, so that it is being said.
+    if (console.keyTyped(0)) return;
+    while (speech.speaking() && std::chrono::steady_clock::now() < giveUp) {
+        if (console.keyTyped(FarewellKeyLookMs)) return;
+    }
+}
 
 // What a trial of eSpeak NG in a child process found.
 struct EspeakTrial {
@@ -263,20 +278,29 @@ int runOnTerminal(const std::function<void(console::Console&)>& program,
     if (!options.speak) return console::runOnTerminal(program, terminal);
 
     SpeechSetUp setUp = setUpSpeech(options);
+    // The speech made for the run, once the terminal is open.
+    auto made = std::make_shared<SpeakingTerminal*>(nullptr);
     if (setUp.dispatcher) {
         auto dispatcher =
             std::make_shared<std::unique_ptr<SpeechDispatcher>>(std::move(setUp.dispatcher));
-        terminal.listener = [dispatcher](console::Speaker&) {
-            return std::unique_ptr<console::ConsoleListener>(
-                std::make_unique<SpeakingTerminal>(std::move(*dispatcher)));
+        terminal.listener = [dispatcher, made](console::Speaker&) {
+            auto speech = std::make_unique<SpeakingTerminal>(std::move(*dispatcher));
+            *made = speech.get();
+            return std::unique_ptr<console::ConsoleListener>(std::move(speech));
         };
     } else if (EspeakEngine* engine = setUp.engine) {
-        terminal.listener = [engine](console::Speaker& speaker) {
-            return std::unique_ptr<console::ConsoleListener>(std::make_unique<SpeakingTerminal>(
-                std::make_unique<EspeakSynthesizer>(*engine, speaker)));
+        terminal.listener = [engine, made](console::Speaker& speaker) {
+            auto speech = std::make_unique<SpeakingTerminal>(
+                std::make_unique<EspeakSynthesizer>(*engine, speaker));
+            *made = speech.get();
+            return std::unique_ptr<console::ConsoleListener>(std::move(speech));
         };
     }
-    if (setUp.notices.empty()) return console::runOnTerminal(program, terminal);
+    const auto heard = [&program, made](console::Console& console) {
+        program(console);
+        if (*made != nullptr) waitForLastWords(console, **made);
+    };
+    if (setUp.notices.empty()) return console::runOnTerminal(heard, terminal);
 
     const int code = console::runOnTerminal(
         [&](console::Console& console) {
@@ -288,7 +312,7 @@ int runOnTerminal(const std::function<void(console::Console&)>& program,
                 console.setLanguage(Language::Finnish);
             }
             console.delayMs(NoticeShownMs);
-            program(console);
+            heard(console);
         },
         terminal);
     if (code != console::ExitNoTerminal) {

@@ -48,6 +48,7 @@ struct SpokenWords {
     std::string_view either;  // "/" between two letters: "K/E"
     std::string_view over;    // "/" between two numbers
     std::string_view then;    // "+" between two keys: "E+Enter"
+    std::string_view by;      // " x " between two numbers: "80 x 24"
     // The names of typed signs, one for each of SignCharacters, in its order.
     std::array<std::string_view, 21> signs;
 
@@ -58,6 +59,10 @@ struct SpokenWords {
     std::string_view letterOne;      // "kirjain": the length of a one-letter word
     std::string_view lettersMany;    // "kirjainta"
     std::string_view erased;         // before a character taken back with Backspace
+    std::string_view secretKey;      // each key of the secret word: "merkki"
+    std::string_view inWord;         // after a guessed letter's name: "on sanassa"
+    std::string_view notInWord;
+    std::string_view wordFound;      // before the word when the last letter is found
 
     std::string_view markOne;
     std::string_view marksMany;

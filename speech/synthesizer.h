@@ -40,7 +40,13 @@ public:
     void say(Language language, std::string_view text) override {
         said_.push_back({language, std::string(text)});
     }
-    void hush() override { ++hushes_; }
+    void hush() override {
+        ++hushes_;
+        if (markHushes) said_.push_back({Language::Finnish, {}});
+    }
+    // Each hush kept in the transcript too, as a line "--": what was said before it may have
+    // been cut short, what comes after it is heard.
+    bool markHushes = false;
 
     const std::vector<Utterance>& said() const { return said_; }
     int hushes() const { return hushes_; }
@@ -48,6 +54,10 @@ public:
     std::string transcript() const {
         std::string text;
         for (const Utterance& utterance : said_) {
+            if (utterance.text.empty()) {
+                text += "--\n";
+                continue;
+            }
             text += utterance.language == Language::English ? "en: " : "fi: ";
             text += utterance.text;
             text += '\n';

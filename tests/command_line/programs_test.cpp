@@ -64,6 +64,8 @@ std::string drillHelp(std::string_view name, std::string_view summary, std::stri
            "place when lasten-oppimisohjelmat/asetukset, in $XDG_CONFIG_HOME or\n"
            "$XDG_CONFIG_DIRS (~/.config, /etc/xdg), holds the line kansio=/PATH.\n"
            "The menu starts the programs with --user-folder --pause-on-error.\n"
+           "With --speak, Tab says again what the program asks and the balance; it is never\n"
+           "part of an answer. speech-dispatcher speaks where one runs, else eSpeak NG.\n"
            "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
            "2 for options that are not understood or a folder that cannot be used.\n"
            "The drill's own exit codes are in the manual page " +
@@ -121,6 +123,8 @@ const ProgramTexts Programs[] = {
      "place when lasten-oppimisohjelmat/asetukset, in $XDG_CONFIG_HOME or\n"
      "$XDG_CONFIG_DIRS (~/.config, /etc/xdg), holds the line kansio=/PATH.\n"
      "The menu starts the programs with --user-folder --pause-on-error.\n"
+     "With --speak, Tab says again what the program asks and the balance; it is never\n"
+     "part of an answer. speech-dispatcher speaks where one runs, else eSpeak NG.\n"
      "Exit status: 0 when all went well, 1 when a tool could not do all it was asked,\n"
      "2 for options that are not understood or a folder that cannot be used.\n"
      "The game's own exit codes are in the manual page wordguess(6).\n"},

@@ -22,6 +22,7 @@ Key character(char byte) { return Key{Key::Kind::Character, byte}; }
 const Key Enter{Key::Kind::Enter};
 const Key Backspace{Key::Kind::Backspace};
 const Key EraseLine{Key::Kind::EraseLine};
+const Key HearAgain{Key::Kind::HearAgain};
 
 // Each chunk arrives in one read; a pause longer than the escape timeout follows it.
 std::vector<Key> decode(const std::vector<std::string>& chunks) {
@@ -75,7 +76,8 @@ TEST(KeyDecoder, EnterBackspaceAndControlBytes) {
         {"CR CR LF", {"\r\r\n"}, {Enter, Enter}},
         {"LF after a character after CR", {"\ra\n"}, {Enter, character('a'), Enter}},
         {"DEL and BS", {"\x7f\x08"}, {Backspace, Backspace}},
-        {"other control bytes", {std::string("\x01\x03\t\x1a\x00", 5)}, {}},
+        {"other control bytes", {std::string("\x01\x03\x1a\x00", 4)}, {}},
+        {"Tab asks to hear it again", {"a\tb"}, {character('a'), HearAgain, character('b')}},
     });
 }
 

@@ -171,6 +171,8 @@ TEST(Rendering, EchoOfATypedCharacterCostsAFewBytes) {
         using MemoryHost::MemoryHost;
         std::vector<std::size_t> outputAtRead;
         InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
+            // Each key is typed once the program waits for it, not while it is busy.
+            if (timeoutMs == 0) return InputEvent::Timeout;
             outputAtRead.push_back(terminalOutput().size());
             const std::string& all = keys;
             if (next < all.size()) {

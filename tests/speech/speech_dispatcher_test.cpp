@@ -17,6 +17,7 @@
 #include "harness/pty_session.h"
 #include "tests/support/programs.h"
 #include "tests/support/scratch_directory.h"
+#include "tests/support/transcripts.h"
 
 namespace {
 
@@ -151,6 +152,29 @@ TEST_F(SpeechDispatcherRun, ARunningServerSpeaksInEachLanguage) {
     drill->type("\x03");
     EXPECT_EQ(drill->waitExit(), 255);
     EXPECT_EQ(drill->standardError(), "");
+}
+
+// The farewell is heard: the drill ends once the server has said all of its last screen.
+TEST_F(SpeechDispatcherRun, TheFarewellIsSaidWholeBeforeTheEnd) {
+    auto drill = start("mathdrill", {"--speak"});
+    ASSERT_TRUE(drill->waitForText("anna NIMESI"));
+    drill->type("Anna\r");
+    ASSERT_TRUE(drill->waitForText("ja paina"));
+    drill->type("1\r");
+    for (int problem = 1; problem <= 5; ++problem) {
+        ASSERT_TRUE(drill->waitUntil([&] {
+            return test_support::countOf(drill->screenText(), "=?") >= problem;
+        })) << drill->screenText();
+        drill->type("0\r");
+    }
+    ASSERT_TRUE(drill->waitForText("K/E ?", 15s));
+    drill->type("e\r");
+    EXPECT_EQ(drill->waitExit(), 0);
+    const std::string said = directory_.read("said.txt");
+    EXPECT_NE(said.find("|HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n"), std::string::npos)
+        << said;
+    // The server says the last line in two, at its "...".
+    EXPECT_NE(said.find("siitä ne löydät !\n"), std::string::npos) << said;
 }
 
 // --speak-with espeak-ng passes the server by.

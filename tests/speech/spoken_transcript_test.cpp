@@ -19,8 +19,9 @@ using text::Language;
 
 // Runs program on host with speech, and gives back what was said.
 std::string spoken(console::MemoryHost& host, const std::function<void(console::Console&)>& program,
-                   int* hushes = nullptr) {
+                   int* hushes = nullptr, bool markHushes = false) {
     speech::MemorySynthesizer synthesizer;
+    synthesizer.markHushes = markHushes;
     speech::Narrator narrator(synthesizer);
     std::string report;
     console::runProgram(host, {&narrator, &host}, program, report);
@@ -226,37 +227,37 @@ const std::string FinnishGame =
         "fi: salaisen sanan pituus on:viisi merkkiä\n"
         "fi: viisi kirjainta: tyhjä, tyhjä, tyhjä, tyhjä, tyhjä. arvaa kirjain:\n"
         "fi: koo\n"
-        "fi: viisi kirjainta: koo, tyhjä, tyhjä, tyhjä, tyhjä\n"
+        "fi: koo on sanassa. viisi kirjainta: koo, tyhjä, tyhjä, tyhjä, tyhjä\n"
         "fi: arvaa kirjain:\n"
         "fi: äs\n"
-        "fi: viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
+        "fi: äs on sanassa. viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
         "fi: arvaa kirjain:\n"
         "fi: äks\n"
-        "fi: viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
+        "fi: äks ei ole sanassa. viisi kirjainta: koo, tyhjä, äs, äs, tyhjä\n"
         "fi: arvaa kirjain:\n"
         "fi: aa\n"
-        "fi: viisi kirjainta: koo, tyhjä, äs, äs, aa\n"
+        "fi: aa on sanassa. viisi kirjainta: koo, tyhjä, äs, äs, aa\n"
         "fi: arvaa kirjain:\n"
         "fi: ii\n"
-        "fi: KISSA\n";
+        "fi: ii on sanassa. Löysit sanan! KISSA\n";
 
 const std::string EnglishGame =
         "en: the length of the secret word is: five characters\n"
         "en: five letters: blank, blank, blank, blank, blank. guess a letter\n"
         "en: kay\n"
-        "en: five letters: kay, blank, blank, blank, blank\n"
+        "en: kay is in the word. five letters: kay, blank, blank, blank, blank\n"
         "en: guess a letter\n"
         "en: ess\n"
-        "en: five letters: kay, blank, ess, ess, blank\n"
+        "en: ess is in the word. five letters: kay, blank, ess, ess, blank\n"
         "en: guess a letter\n"
         "en: ex\n"
-        "en: five letters: kay, blank, ess, ess, blank\n"
+        "en: ex is not in the word. five letters: kay, blank, ess, ess, blank\n"
         "en: guess a letter\n"
         "en: ay\n"
-        "en: five letters: kay, blank, ess, ess, ay\n"
+        "en: ay is in the word. five letters: kay, blank, ess, ess, ay\n"
         "en: guess a letter\n"
         "en: eye\n"
-        "en: KISSA\n";
+        "en: eye is in the word. You found the word! KISSA\n";
 
 // The balance box is said when it first appears, and not when it is redrawn unchanged after
 // each problem. Every typed key cuts the speech short before it is said itself.
@@ -346,6 +347,220 @@ TEST(SpokenTranscript, TheOfferOfEnglishInItsOwnVoice) {
               "fi: ota yhteys:  viisi viisi viisi, nolla yksi neljä kaksi ...tai vokko@example.com\n"
               "fi: tai imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n"
               "fi: uusin versio: vokko361.zip\n");
+}
+
+// The secret word typed for the others: each key is "merkki" / "letter", taken back ones too,
+// and its length is said once it is in; the guesses after it are said by name.
+TEST(SpokenTranscript, TheSecretWordIsNotSpelled) {
+    for (const auto& [keys, expected] : {
+             std::pair<std::string, std::string>{"p\rk\rapx\x7fi\r9\rl\rq\r",
+                                                 "fi: HALUATKO:\n"
+                                                 "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+                                                 "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+                                                 "fi: \"Q\"-lopettaa?\n"
+                                                 "en: \"E\"-do you rather play in english ?\n"
+                                                 "fi: pee\n"
+                                                 "fi: \"A\"-ARVOTAANKO SANA TIEDOSTOSTA\n"
+                                                 "fi: VAIKO \"K\" KIRJOITAT ARVATTAVAN SANAN\n"
+                                                 "fi: \"L\"= paluu alkuvalikkoon\n"
+                                                 "fi: koo\n"
+                                                 "fi: joku pelaajista kirjoittakoon nyt ajattelemansa sanan\n"
+                                                 "fi: merkki\n"
+                                                 "fi: merkki\n"
+                                                 "fi: merkki\n"
+                                                 "fi: merkki pois\n"
+                                                 "fi: merkki\n"
+                                                 "fi: salaisen sanan pituus on:kolme merkkiä\n"
+                                                 "fi: kolme kirjainta: tyhjä, tyhjä, tyhjä. arvaa kirjain:\n"
+                                                 "fi: yhdeksän\n"
+                                                 "fi: API\n"
+                                                 "fi: \"A\"-ARVOTAANKO SANA TIEDOSTOSTA\n"
+                                                 "fi: VAIKO \"K\" KIRJOITAT ARVATTAVAN SANAN\n"
+                                                 "fi: \"L\"= paluu alkuvalikkoon\n"
+                                                 "fi: äl\n"
+                                                 "fi: HALUATKO:\n"
+                                                 "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+                                                 "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+                                                 "fi: \"Q\"-lopettaa?\n"
+                                                 "en: \"E\"-do you rather play in english ?\n"
+                                                 "fi: kuu\n"
+                                                 "fi: Joko olet tutustunut TALKOORA-SUKUPUUOHJELMAAN sekä KASSIOLAAN ?\n"
+                                                 "fi: ota yhteys:  viisi viisi viisi, nolla yksi neljä kaksi ...tai vokko@example.com\n"
+                                                 "fi: tai imuroi tiedosto \"vokko*.zip\"... siitä ne löydät !\n"
+                                                 "fi: uusin versio: vokko361.zip\n"},
+             {"e\rp\rk\rapx\x7fi\r9\rl\rq\r",
+               "fi: HALUATKO:\n"
+               "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+               "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+               "fi: \"Q\"-lopettaa?\n"
+               "en: \"E\"-do you rather play in english ?\n"
+               "fi: ee\n"
+               "en: Do You want to ?\n"
+               "en: \"L\"-add words to the randomize-database ?\n"
+               "en: \"P\"-play ?\n"
+               "en: \"Q\"-quit ?\n"
+               "en: pee\n"
+               "en: \"A\"-randomize the word to guess ?\n"
+               "en: \"K\"-type the word for the others to guess ?\n"
+               "en: \"L\"-back to the main menu ?\n"
+               "en: kay\n"
+               "en: let someone type the secret word\n"
+               "en: letter\n"
+               "en: letter\n"
+               "en: letter\n"
+               "en: letter deleted\n"
+               "en: letter\n"
+               "en: the length of the secret word is: three characters\n"
+               "en: three letters: blank, blank, blank. guess a letter\n"
+               "en: nine\n"
+               "en: API\n"
+               "en: \"A\"-randomize the word to guess ?\n"
+               "en: \"K\"-type the word for the others to guess ?\n"
+               "en: \"L\"-back to the main menu ?\n"
+               "en: el\n"
+               "en: Do You want to ?\n"
+               "en: \"L\"-add words to the randomize-database ?\n"
+               "en: \"P\"-play ?\n"
+               "en: \"Q\"-quit ?\n"
+               "en: cue\n"
+               "en: Bye Bye !\n"
+               "en: Do You need a family tree or an account book program ??\n"
+               "en: Contact vokko@example.com or upload\n"
+               "en: vokko*.zip... newest: vokko361.zip !!!\n"},
+         }) {
+        drill_test::ScratchDirectory directory;
+        console::MemoryHost host(keys);
+        EXPECT_EQ(spoken(host, wordguess::runWordGuess), expected);
+    }
+}
+
+// A key typed ahead while the verdict is said cuts the verdict short, but the next problem,
+// which the drill then waits on, is said after the cut.
+TEST(SpokenTranscript, AKeyTypedAheadLosesNoQuestion) {
+    drill_test::ScratchDirectory directory;
+    drill_test::ChildHost host;
+    host.keys("Anna\r").wrong().keys("7").keys("\r").keys("\x03");
+    EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }, nullptr,
+                     true),
+              "fi: anna NIMESI\n"
+              "--\n"
+              "fi: aa\n"
+              "fi: än\n"
+              "fi: än\n"
+              "fi: aa\n"
+              "fi: SAAT VIISI LASKUTEHTÄVÄÄ ,\n"
+              "--\n"
+              "fi: viisi miinus kaksi on?\n"
+              "fi: neljä\n"
+              "fi: VÄÄRIN,oikea vastaus on kolme\n"
+              "fi: nolla markkaa !\n"
+              "--\n"
+              "fi: neljä plus kolme on?\n"
+              "fi: seitsemän\n"
+              "--\n"
+              "fi: OIKEIN !!\n"
+              "--\n"
+              "fi: neljä miinus neljä on?\n");
+}
+
+// Tab says again what the program waits on and the balance, and is no part of the answer.
+TEST(SpokenTranscript, TabSaysTheQuestionAgainInEachProgram) {
+    {
+        drill_test::ScratchDirectory directory;
+        drill_test::ChildHost host;
+        host.keys("Anna\r").right().keys("\t").right().keys("\x03");
+        EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }),
+                  "fi: anna NIMESI\n"
+                  "fi: aa\n"
+                  "fi: än\n"
+                  "fi: än\n"
+                  "fi: aa\n"
+                  "fi: SAAT VIISI LASKUTEHTÄVÄÄ ,\n"
+                  "fi: viisi miinus kaksi on?\n"
+                  "fi: kolme\n"
+                  "fi: OIKEIN !!\n"
+                  "fi: nolla markkaa !\n"
+                  "fi: kuusi plus neljä on?\n"
+                  "fi: kuusi plus neljä on?\n"
+                  "fi: nolla markkaa !\n"
+                  "fi: yksi\n"
+                  "fi: nolla\n"
+                  "fi: OIKEIN !!\n"
+                  "fi: viisi miinus neljä on?\n");
+    }
+    {
+        drill_test::ScratchDirectory directory;
+        drill_test::ChildHost host;
+        host.keys("\te\r\tBob\r1\r").right().keys("\t").keys("\x03");
+        EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill::runDrill(c); }),
+                  "en: if you are english, then type E and Enter\n"
+                  "fi: anna NIMESI\n"
+                  "en: if you are english, then type E and Enter\n"
+                  "fi: anna NIMESI\n"
+                  "fi: ee\n"
+                  "en: type your name\n"
+                  "en: type your name\n"
+                  "en: bee\n"
+                  "en: oh\n"
+                  "en: bee\n"
+                  "en: Now You have to solve five problems\n"
+                  "en: choose level: \"one\" is one to five, \"two\" is one to ten, \"three\" is one to thirty, \"four\" is one to sixty\n"
+                  "en: and press Enter\n"
+                  "en: one\n"
+                  "en: three plus five plus two equals?\n"
+                  "en: one\n"
+                  "en: zero\n"
+                  "en: CORRECT !\n"
+                  "en: zero markkaa !\n"
+                  "en: two plus three minus two equals?\n"
+                  "en: two plus three minus two equals?\n"
+                  "en: zero markkaa !\n");
+    }
+    {
+        drill_test::ScratchDirectory directory;
+        console::MemoryHost host("\tp\rk\rkissa\r\tk\r\x03");
+        EXPECT_EQ(spoken(host, wordguess::runWordGuess),
+                  "fi: HALUATKO:\n"
+                  "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+                  "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+                  "fi: \"Q\"-lopettaa?\n"
+                  "en: \"E\"-do you rather play in english ?\n"
+                  "fi: HALUATKO:\n"
+                  "fi: \"L\"-lisätä koneen sanavarastoa?\n"
+                  "fi: \"P\"-pelata nykyisellä sanavarastolla?\n"
+                  "fi: \"Q\"-lopettaa?\n"
+                  "en: \"E\"-do you rather play in english ?\n"
+                  "fi: pee\n"
+                  "fi: \"A\"-ARVOTAANKO SANA TIEDOSTOSTA\n"
+                  "fi: VAIKO \"K\" KIRJOITAT ARVATTAVAN SANAN\n"
+                  "fi: \"L\"= paluu alkuvalikkoon\n"
+                  "fi: koo\n"
+                  "fi: joku pelaajista kirjoittakoon nyt ajattelemansa sanan\n"
+                  "fi: merkki\n"
+                  "fi: merkki\n"
+                  "fi: merkki\n"
+                  "fi: merkki\n"
+                  "fi: merkki\n"
+                  "fi: salaisen sanan pituus on:viisi merkkiä\n"
+                  "fi: viisi kirjainta: tyhjä, tyhjä, tyhjä, tyhjä, tyhjä. arvaa kirjain:\n"
+                  "fi: salaisen sanan pituus on:viisi merkkiä\n"
+                  "fi: viisi kirjainta: tyhjä, tyhjä, tyhjä, tyhjä, tyhjä. arvaa kirjain:\n"
+                  "fi: koo\n"
+                  "fi: koo on sanassa. viisi kirjainta: koo, tyhjä, tyhjä, tyhjä, tyhjä\n"
+                  "fi: arvaa kirjain:\n");
+    }
+}
+
+// A window too small is asked to grow aloud, each line in its own language.
+TEST(SpokenTranscript, TheRequestToGrowTheWindowIsSaid) {
+    drill_test::ScratchDirectory directory;
+    console::MemoryHost host("\x03");
+    host.size = {70, 20};
+    EXPECT_EQ(spoken(host, [](console::Console& c) { mathdrill_fi::runFinnishDrill(c); }),
+              "fi: Suurenna ikkuna vähintään kahdeksankymmentä kertaa kaksikymmentäneljä merkin kokoiseksi.\n"
+              "fi: Tai käynnistä ohjelma valinnalla --plain: se toimii kaikenkokoisessa ikkunassa.\n"
+              "en: Please make the window at least eighty by twenty-four.\n"
+              "en: Or start the program with --plain: it plays in a window of any size.\n");
 }
 
 }  // namespace

@@ -158,6 +158,7 @@ TEST(SpokenLine, WhatTheScreenSaysIsSaidAsASpeakerSaysIt) {
         {En, "Try again ? Y/N "_cp, "Try again ? Y or N"},
         {En, "then type E+Enter"_cp, "then type E and Enter"},
         {En, "3/4"_cp, "three over four"},
+        {Fi, "vähintään 80 x 24 merkin"_cp, "vähintään kahdeksankymmentä kertaa kaksikymmentäneljä merkin"},
         // A telephone number and a leading zero, digit by digit.
         {Fi, "ota yhteys:  555-0142 ...tai"_cp,
          "ota yhteys:  viisi viisi viisi, nolla yksi neljä kaksi ...tai"},
