@@ -435,7 +435,7 @@ TEST(SpokenTranscript, TheSecretWordIsNotSpelled) {
 }
 
 // A key typed ahead while the verdict is said cuts the verdict short, but the next problem,
-// which the drill then waits on, is said after the cut.
+// which the drill then waits on, is said after the cut; in either language.
 TEST(SpokenTranscript, AKeyTypedAheadLosesNoQuestion) {
     drill_test::ScratchDirectory directory;
     drill_test::ChildHost host;
@@ -461,6 +461,35 @@ TEST(SpokenTranscript, AKeyTypedAheadLosesNoQuestion) {
               "fi: OIKEIN !!\n"
               "--\n"
               "fi: neljä miinus neljä on?\n");
+    drill_test::ScratchDirectory english;
+    drill_test::ChildHost child;
+    child.keys("e\rBob\r1\r").wrong().keys("7").keys("\r").keys("\x03");
+    EXPECT_EQ(spoken(child, [](console::Console& c) { mathdrill::runDrill(c); }, nullptr, true),
+              "en: if you are english, then type E and Enter\n"
+              "fi: anna NIMESI\n"
+              "--\n"
+              "fi: ee\n"
+              "en: type your name\n"
+              "en: bee\n"
+              "en: oh\n"
+              "en: bee\n"
+              "en: Now You have to solve five problems\n"
+              "en: choose level: \"one\" is one to five, \"two\" is one to ten, \"three\" is one to thirty, \"four\" is one to sixty\n"
+              "en: and press Enter\n"
+              "en: one\n"
+              "--\n"
+              "en: three plus five plus two equals?\n"
+              "en: one\n"
+              "en: one\n"
+              "en: wrong, the wright answer is ten\n"
+              "en: zero markkaa !\n"
+              "--\n"
+              "en: four plus three minus four equals?\n"
+              "en: seven\n"
+              "--\n"
+              "en: wrong, the wright answer is three\n"
+              "--\n"
+              "en: five plus three plus five equals?\n");
 }
 
 // Tab says again what the program waits on and the balance, and is no part of the answer.
