@@ -40,5 +40,8 @@ shoot screen-in-black-on-white-xterm 490x345 \
   xterm -bg white -fg black -geometry 80x26+0+0 -e screen -S cursor-shot $drill
 shoot tmux-in-xterm 490x345 \
   xterm -geometry 80x26+0+0 -e tmux -L cursor-shot -f /dev/null new-session "$drill"
+# The multiplexers outlive the windows they were shown in.
+screen -S cursor-shot -X quit >/dev/null 2>&1 || true
+tmux -L cursor-shot kill-server >/dev/null 2>&1 || true
 shoot vte-xfce4-terminal 680x440 \
   xfce4-terminal --disable-server --hide-menubar --geometry 80x25+0+0 -x $drill
