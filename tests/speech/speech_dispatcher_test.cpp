@@ -169,7 +169,9 @@ TEST_F(SpeechDispatcherRun, TheFarewellIsSaidWholeBeforeTheEnd) {
     }
     ASSERT_TRUE(drill->waitForText("K/E ?", 15s));
     drill->type("e\r");
-    EXPECT_EQ(drill->waitExit(), 0);
+    // The drill waits for the server to say the whole farewell, one shell a line behind the
+    // tune, which takes far longer than the usual exit on a busy machine.
+    EXPECT_EQ(drill->waitExit(45s), 0);
     const std::string said = directory_.read("said.txt");
     EXPECT_NE(said.find("|HARJOITELLAAN JOSKUS TOISEN KERRAN LISÄÄ, JOOKOS?\n"), std::string::npos)
         << said;
