@@ -49,7 +49,9 @@ public:
     console::InputEvent readTerminal(std::string& bytes, int timeoutMs) override {
         if (pending_ != console::StopRequest::None) return console::InputEvent::Stop;
         if (pauseAfterEscape_ && timeoutMs >= 0) {
-            pauseAfterEscape_ = false;
+            // A look that does not wait finds the pause as well, and the pause goes on: only
+            // a wait ends it, as on a real keyboard.
+            if (timeoutMs > 0) pauseAfterEscape_ = false;
             return console::InputEvent::Timeout;
         }
         pauseAfterEscape_ = false;
