@@ -20,8 +20,6 @@ struct SpeechDispatcher::Connection {
     decltype(&::spd_close) close;
     decltype(&::spd_say) say;
     decltype(&::spd_cancel) cancel;
-    decltype(&::spd_pause) pause;
-    decltype(&::spd_resume) resume;
     decltype(&::spd_set_language) setLanguage;
     decltype(&::spd_set_voice_rate) setVoiceRate;
     decltype(&::spd_set_punctuation) setPunctuation;
@@ -49,8 +47,6 @@ const char* languageCode(Language language) { return language == Language::Engli
 bool bindAll(void* library, SpeechDispatcher::Connection& c) {
     return bindSymbol(library, c.open2, "spd_open2") && bindSymbol(library, c.close, "spd_close") &&
            bindSymbol(library, c.say, "spd_say") && bindSymbol(library, c.cancel, "spd_cancel") &&
-           bindSymbol(library, c.pause, "spd_pause") &&
-           bindSymbol(library, c.resume, "spd_resume") &&
            bindSymbol(library, c.setLanguage, "spd_set_language") &&
            bindSymbol(library, c.setVoiceRate, "spd_set_voice_rate") &&
            bindSymbol(library, c.setPunctuation, "spd_set_punctuation") &&
@@ -146,25 +142,9 @@ void SpeechDispatcher::say(Language language, std::string_view text) {
 
 void SpeechDispatcher::hush() {
     connection_->cancel(connection_->connection);
-    if (paused_) {
-        connection_->resume(connection_->connection);
-        paused_ = false;
-    }
     // A message cancelled before it began may never be told of.
     std::lock_guard lock(mutex_);
     unsaid_.clear();
-}
-
-void SpeechDispatcher::tuneBegins() {
-    if (paused_ || !speaking()) return;
-    connection_->pause(connection_->connection);
-    paused_ = true;
-}
-
-void SpeechDispatcher::tuneEnds() {
-    if (!paused_) return;
-    connection_->resume(connection_->connection);
-    paused_ = false;
 }
 
 bool SpeechDispatcher::speaking() {

@@ -38,9 +38,9 @@ public:
 
     void say(Language language, std::string_view text) override;
     void hush() override;
-    // The server plays the sound itself: speech is paused for a tune, not cut.
-    void tuneBegins() override;
-    void tuneEnds() override;
+    // The server plays the sound itself and goes on speaking through a tune: its modules
+    // cannot all pause, and one that cannot drops the sentence it was saying (a pause at
+    // each note of the farewell tune lost the farewell itself).
     bool speaking() override;
 
     struct Connection;
@@ -51,9 +51,8 @@ private:
     explicit SpeechDispatcher(std::unique_ptr<Connection> connection);
 
     std::unique_ptr<Connection> connection_;
-    // The program's thread alone says, hushes and pauses; the library's thread tells of ends.
+    // The program's thread alone says and hushes; the library's thread tells of ends.
     std::optional<Language> language_;
-    bool paused_ = false;
     std::mutex mutex_;                  // guards the three below
     std::set<std::size_t> unsaid_;      // messages sent whose end the server has not told
     std::set<std::size_t> endedEarly_;  // ends told before the message's number was known
