@@ -673,14 +673,17 @@ std::string localTime(std::time_t when) {
     return std::string(text.data()) + offset.data();
 }
 
-std::vector<std::string> entryFields(const Entry& entry) {
-    const std::string_view time = entry.time;
+// The time and its offset from UTC, as the log's first two columns.
+std::vector<std::string> timeColumns(std::string_view time) {
     return {std::string(time.substr(0, OffsetAt)),
-            std::string(time.substr(std::min(OffsetAt, time.size()))),
-            entry.program,
-            guardedName(entry.name),
-            levelField(entry.level),
-            std::to_string(entry.right)};
+            std::string(time.substr(std::min(OffsetAt, time.size())))};
+}
+
+std::vector<std::string> entryFields(const Entry& entry) {
+    std::vector<std::string> fields = timeColumns(entry.time);
+    fields.insert(fields.end(), {entry.program, guardedName(entry.name),
+                                 levelField(entry.level), std::to_string(entry.right)});
+    return fields;
 }
 
 std::vector<std::string> olderEntryFields(const Entry& entry) {
@@ -705,16 +708,11 @@ std::optional<Entry> entryOf(std::span<const std::string> fields) {
 }
 
 std::vector<std::string> problemFields(const ProblemEntry& entry) {
-    const std::string_view time = entry.time;
-    return {std::string(time.substr(0, OffsetAt)),
-            std::string(time.substr(std::min(OffsetAt, time.size()))),
-            entry.program,
-            guardedName(entry.name),
-            levelField(entry.level),
-            guardedName(entry.problem),
-            std::to_string(entry.answer),
-            entry.right ? "1" : "0",
-            secondsField(std::max(0, entry.tenths))};
+    std::vector<std::string> fields = timeColumns(entry.time);
+    fields.insert(fields.end(), {entry.program, guardedName(entry.name), levelField(entry.level),
+                                 guardedName(entry.problem), std::to_string(entry.answer),
+                                 entry.right ? "1" : "0", secondsField(std::max(0, entry.tenths))});
+    return fields;
 }
 
 std::optional<ProblemEntry> problemOf(std::span<const std::string> fields) {
