@@ -39,9 +39,10 @@ using namespace std::chrono_literals;
 
 struct Settings {
     std::string bin;         // mathdrill's directory
-    std::string compareBin;  // another build's programs, for the bursts
+    std::string compareBin;  // another build's programs, for the memory and the bursts
     std::string baseline;    // the baseline terminal program
     std::string terminfoBaseline;  // the small C terminal program that reads terminfo
+    std::string terminfoBaselineCxx;  // the same program built as C++
     std::string saveBench;   // fileio_save_bench
     std::string saveFolder;  // where the saves are timed
     std::string server;      // the sound server's name in the report, "" without one
@@ -63,18 +64,27 @@ struct Settings {
 constexpr int RightTuneMs = 800;
 
 struct Kind {
-    const char* name;
+    std::string name;
     std::string path;
     std::vector<std::string> args;
     const char* firstScreen;
 };
 
-std::vector<Kind> kindsOf(const Settings& settings) {
-    const std::string drill = settings.bin + "/mathdrill";
+// The programs measured: mathdrill with sound and with -q, from the build of bin.
+std::vector<Kind> kindsOf(const std::string& bin, const char* label = "") {
+    const std::string drill = bin + "/mathdrill";
+    return {{std::string(label) + "mathdrill", drill, {}, "anna NIMESI"},
+            {std::string(label) + "mathdrill -q", drill, {"-q"}, "anna NIMESI"}};
+}
+
+std::vector<Kind> kindsOf(const Settings& settings) { return kindsOf(settings.bin); }
+
+// What the sessions' memory is set against: the libc-only baseline, the terminfo program in
+// C, and the same program in C++ with the shared C++ runtime loaded.
+std::vector<Kind> yardsticksOf(const Settings& settings) {
     return {{"baseline", settings.baseline, {}, "baseline ready:"},
-            {"mathdrill", drill, {}, "anna NIMESI"},
-            {"mathdrill -q", drill, {"-q"}, "anna NIMESI"},
-            {"terminfo C", settings.terminfoBaseline, {}, "baseline ready:"}};
+            {"terminfo C", settings.terminfoBaseline, {}, "baseline ready:"},
+            {"terminfo C++", settings.terminfoBaselineCxx, {}, "baseline ready:"}};
 }
 
 // Sessions of one kind in one class folder, each at its first screen.
@@ -91,7 +101,7 @@ public:
         }
         for (auto& session : sessions_) {
             if (!session->waitForText(kind.firstScreen, 20s)) {
-                throw std::runtime_error(std::string(kind.name) + ": no first screen");
+                throw std::runtime_error(kind.name + ": no first screen");
             }
         }
     }
@@ -123,21 +133,43 @@ double pssKb(pid_t pid) {
 
 // ---- memory --------------------------------------------------------------------------------
 
-// Proportional set size by kind of mapping, from /proc/PID/smaps, in kB: the heap, anonymous
-// memory (data of no file: bss beyond the file's pages, thread stacks and arenas, TLS), the
-// main stack, the C++ runtime's pages and the rest.
-struct Mappings {
-    double heap = 0;
-    double anonymous = 0;
-    double stack = 0;
-    double cxxRuntime = 0;
-    double rest = 0;
+// Proportional set size by mapping, from /proc/PID/smaps, in kB: the heap, anonymous memory
+// (data of no file: bss beyond the file's pages, thread stacks and arenas, TLS), the main
+// stack, the program's own file, libstdc++, libc, libtinfo, the loader, and the rest (other
+// libraries, the vDSO).
+enum Mapping {
+    Heap,
+    Anonymous,
+    Stack,
+    Program,
+    CxxRuntime,
+    Libc,
+    Libtinfo,
+    Loader,
+    Other,
+    Mappings
 };
+constexpr const char* MappingNames[Mappings] = {
+    "heap", "anon", "stack", "binary", "libstdc++", "libc", "tinfo", "loader", "other"};
+using ByMapping = std::array<double, Mappings>;
 
-Mappings mappingsKb(pid_t pid) {
+Mapping mappingOf(std::string_view name, const std::string& program) {
+    if (name.empty()) return Anonymous;
+    if (name == "[heap]") return Heap;
+    if (name == "[stack]") return Stack;
+    if (name == program) return Program;
+    const std::string_view file = name.substr(name.rfind('/') + 1);
+    if (file.starts_with("libstdc++.so")) return CxxRuntime;
+    if (file.starts_with("libc.so")) return Libc;
+    if (file.starts_with("libtinfo.so")) return Libtinfo;
+    if (file.starts_with("ld-linux")) return Loader;
+    return Other;
+}
+
+ByMapping mappingsKb(pid_t pid, const std::string& program) {
     const std::string smaps = bench::fileText("/proc/" + std::to_string(pid) + "/smaps");
-    Mappings mappings;
-    double* current = &mappings.rest;
+    ByMapping mappings{};
+    Mapping current = Other;
     std::size_t start = 0;
     while (start < smaps.size()) {
         std::size_t end = smaps.find('\n', start);
@@ -145,7 +177,7 @@ Mappings mappingsKb(pid_t pid) {
         const std::string_view line(smaps.data() + start, end - start);
         start = end + 1;
         if (line.starts_with("Pss:")) {
-            *current += std::strtod(std::string(line.substr(4)).c_str(), nullptr);
+            mappings[current] += std::strtod(std::string(line.substr(4)).c_str(), nullptr);
             continue;
         }
         // A mapping's first line: address range, permissions, offset, device, inode, name.
@@ -161,76 +193,90 @@ Mappings mappingsKb(pid_t pid) {
             if (at != std::string_view::npos) at = line.find_first_not_of(' ', at);
             ++field;
         }
-        const std::string_view name = at == std::string_view::npos ? "" : line.substr(at);
-        if (name.empty()) {
-            current = &mappings.anonymous;
-        } else if (name == "[heap]") {
-            current = &mappings.heap;
-        } else if (name == "[stack]") {
-            current = &mappings.stack;
-        } else if (name.find("libstdc++") != std::string_view::npos) {
-            current = &mappings.cxxRuntime;
-        } else {
-            current = &mappings.rest;
-        }
+        current = mappingOf(at == std::string_view::npos ? "" : line.substr(at), program);
     }
     return mappings;
 }
 
 void measureMemory(const Settings& settings) {
-    const auto kinds = kindsOf(settings);
+    std::vector<Kind> kinds = yardsticksOf(settings);
+    constexpr std::size_t Baseline = 0;
+    constexpr std::size_t TerminfoC = 1;
+    constexpr std::size_t TerminfoCxx = 2;
+    for (Kind& kind : kindsOf(settings)) kinds.push_back(std::move(kind));
+    if (!settings.compareBin.empty()) {
+        for (Kind& kind : kindsOf(settings.compareBin, "compare ")) {
+            kinds.push_back(std::move(kind));
+        }
+    }
     const int counts[] = {1, settings.sessions};
     std::vector<std::array<double, 2>> perSession(kinds.size());
-    std::vector<Mappings> byMapping(kinds.size());
+    std::vector<ByMapping> byMapping(kinds.size());
+    // Kind after kind, each count in turn, so that all of them meet the same machine.
     for (std::size_t count = 0; count < 2; ++count) {
         for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
             const test_support::ScratchDirectory folder;
             Class sessions(kinds[kind], counts[count], settings, folder);
             settle(sessions, settings);
             double total = 0;
-            Mappings mappings;
+            ByMapping mappings{};
             for (auto& session : sessions.sessions()) {
                 total += pssKb(session->pid());
-                const Mappings one = mappingsKb(session->pid());
-                mappings.heap += one.heap;
-                mappings.anonymous += one.anonymous;
-                mappings.stack += one.stack;
-                mappings.cxxRuntime += one.cxxRuntime;
-                mappings.rest += one.rest;
+                const ByMapping one = mappingsKb(session->pid(), kinds[kind].path);
+                for (std::size_t mapping = 0; mapping < Mappings; ++mapping) {
+                    mappings[mapping] += one[mapping];
+                }
             }
             perSession[kind][count] = total / counts[count];
             if (count == 1) {
-                const double n = counts[count];
-                byMapping[kind] = {mappings.heap / n, mappings.anonymous / n, mappings.stack / n,
-                                   mappings.cxxRuntime / n, mappings.rest / n};
+                for (std::size_t mapping = 0; mapping < Mappings; ++mapping) {
+                    byMapping[kind][mapping] = mappings[mapping] / counts[count];
+                }
             }
         }
     }
-    const std::size_t terminfo = kinds.size() - 1;
-    std::printf("\nPSS per idle session, at the first prompt (kB; ratio to the baseline, and to the\n"
-                "terminfo C program)\n");
-    std::printf("  %-14s %30s %30s\n", "", "1 session",
+    std::printf(
+        "\nPSS per idle session, at the first prompt (kB; ratio to the baseline, the terminfo\n"
+        "C program and the same in C++)\n");
+    std::printf("  %-30s %33s %33s\n", "", "1 session",
                 (std::to_string(settings.sessions) + " sessions").c_str());
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-        std::printf("  %-14s", kinds[kind].name);
+        std::printf("  %-30s", kinds[kind].name.c_str());
         for (std::size_t count = 0; count < 2; ++count) {
-            std::printf(" %10.0f (%5.2f x, %5.2f x)", perSession[kind][count],
-                        perSession[kind][count] / perSession[0][count],
-                        perSession[kind][count] / perSession[terminfo][count]);
+            std::printf(" %6.0f (%5.2f, %5.2f, %5.2f x)", perSession[kind][count],
+                        perSession[kind][count] / perSession[Baseline][count],
+                        perSession[kind][count] / perSession[TerminfoC][count],
+                        perSession[kind][count] / perSession[TerminfoCxx][count]);
         }
         std::printf("\n");
     }
-    std::printf("  by mapping at %d sessions (kB each): heap / anonymous / stack / C++ runtime / rest\n",
-                settings.sessions);
+    std::printf("\n  by mapping at %d sessions (kB each)\n  %-30s", settings.sessions, "");
+    for (const char* name : MappingNames) std::printf(" %9s", name);
+    std::printf("\n");
+    const auto row = [&](const std::string& name, const ByMapping& mappings, const char* format) {
+        std::printf("  %-30s", name.c_str());
+        for (const double kb : mappings) std::printf(format, kb);
+        std::printf("\n");
+    };
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-        const Mappings& m = byMapping[kind];
-        std::printf("  %-14s %6.0f %6.0f %6.0f %6.0f %6.0f\n", kinds[kind].name, m.heap, m.anonymous,
-                    m.stack, m.cxxRuntime, m.rest);
+        row(kinds[kind].name, byMapping[kind], " %9.0f");
     }
-    std::printf("  total for %d sessions: mathdrill %.1f MB, -q %.1f MB, baseline %.1f MB\n",
-                settings.sessions, perSession[1][1] * settings.sessions / 1024,
-                perSession[2][1] * settings.sessions / 1024,
-                perSession[0][1] * settings.sessions / 1024);
+    // Each mapping beside the yardsticks: what is ours beyond C, and beyond the C++ runtime.
+    for (const std::size_t yardstick : {TerminfoC, TerminfoCxx}) {
+        for (std::size_t kind = TerminfoCxx + 1; kind < kinds.size(); ++kind) {
+            ByMapping over{};
+            for (std::size_t mapping = 0; mapping < Mappings; ++mapping) {
+                over[mapping] = byMapping[kind][mapping] - byMapping[yardstick][mapping];
+            }
+            row(kinds[kind].name + " over " + kinds[yardstick].name, over, " %+9.0f");
+        }
+    }
+    std::printf("  total for %d sessions:", settings.sessions);
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        std::printf("%s %s %.1f MB", kind == 0 ? "" : ",", kinds[kind].name.c_str(),
+                    perSession[kind][1] * settings.sessions / 1024);
+    }
+    std::printf("\n");
 }
 
 // ---- the sound server's CPU ----------------------------------------------------------------
@@ -266,11 +312,11 @@ void measureServerCpu(const Settings& settings) {
                 serverCpuPercent(server, nullptr, settings));
     const auto kinds = kindsOf(settings);
     for (const int count : {1, settings.cpuSessions}) {
-        for (std::size_t kind = 1; kind < kinds.size(); ++kind) {
+        for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
             const test_support::ScratchDirectory folder;
             Class sessions(kinds[kind], count, settings, folder);
             settle(sessions, settings);
-            std::printf("  %2d x %-22s %8.3f %%\n", count, kinds[kind].name,
+            std::printf("  %2d x %-22s %8.3f %%\n", count, kinds[kind].name.c_str(),
                         serverCpuPercent(server, &sessions, settings));
         }
     }
@@ -308,7 +354,7 @@ std::string lastRow(const PtySession& session) {
 class Players {
 public:
     Players(const Settings& settings, const test_support::ScratchDirectory& folder)
-        : sessions_(kindsOf(settings)[1], settings.loadSessions, settings, folder),
+        : sessions_(kindsOf(settings)[0], settings.loadSessions, settings, folder),
           pace_(std::chrono::milliseconds(settings.paceMs)) {
         thread_ = std::thread([this] { play(); });
     }
@@ -386,7 +432,7 @@ void printEcho(const char* when, const bench::KeyMeasure& measure, double idleP9
 
 void measureUnderLoad(const Settings& settings) {
     const test_support::ScratchDirectory folder;
-    Class typist(kindsOf(settings)[1], 1, settings, folder);
+    Class typist(kindsOf(settings)[0], 1, settings, folder);
     settle(typist, settings);
     const bench::KeyMeasure idle = echoes(*typist.sessions()[0], settings);
     std::printf("\nSaves on an idle machine:\n");
@@ -538,7 +584,7 @@ std::vector<double> wordBursts(const Settings& settings, int count, int rounds) 
 // log's line. Each round is one set.
 std::vector<double> drillBursts(const Settings& settings, int count, int rounds) {
     const test_support::ScratchDirectory folder;
-    Class sessions(kindsOf(settings)[1], count, settings, folder);
+    Class sessions(kindsOf(settings)[0], count, settings, folder);
     auto& all = sessions.sessions();
     for (std::size_t index = 0; index < all.size(); ++index) {
         all[index]->type("Oppilas" + std::to_string(index) + "\r");
@@ -660,6 +706,7 @@ void measureBursts(const Settings& settings) {
     std::fprintf(
         stderr,
         "usage: class_measure --bin DIR --baseline PATH --terminfo-baseline PATH\n"
+        "                     --terminfo-baseline-cxx PATH\n"
         "                     --save-bench PATH --save-folder DIR\n"
         "                     [--server NAME --server-pid PID] [--env NAME=VALUE]...\n"
         "                     [--sessions N] [--cpu-sessions N] [--load-sessions N]\n"
@@ -695,6 +742,8 @@ int main(int argc, char** argv) {
             settings.baseline = value;
         else if (option == "--terminfo-baseline")
             settings.terminfoBaseline = value;
+        else if (option == "--terminfo-baseline-cxx")
+            settings.terminfoBaselineCxx = value;
         else if (option == "--save-bench")
             settings.saveBench = value;
         else if (option == "--save-folder")
@@ -739,13 +788,15 @@ int main(int argc, char** argv) {
             usage();
     }
     if (settings.bin.empty() || settings.baseline.empty() || settings.terminfoBaseline.empty() ||
+        settings.terminfoBaselineCxx.empty() ||
         settings.saveBench.empty() ||
         settings.saveFolder.empty() || settings.server.empty() != !settings.serverPid) {
         usage();
     }
     // The sessions start in class folders of their own.
     for (std::string* path :
-         {&settings.bin, &settings.baseline, &settings.terminfoBaseline, &settings.saveBench}) {
+         {&settings.bin, &settings.baseline, &settings.terminfoBaseline,
+          &settings.terminfoBaselineCxx, &settings.saveBench}) {
         *path = std::filesystem::absolute(*path).string();
     }
     if (!settings.compareBin.empty()) {

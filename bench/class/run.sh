@@ -28,6 +28,7 @@ chmod 700 "$scratch/runtime"
 measure() {
   "$tool" --bin "$build_dir/bin" --baseline "$build_dir/bench/baseline_terminal_program" \
     --terminfo-baseline "$build_dir/bench/terminfo_terminal_program" \
+    --terminfo-baseline-cxx "$build_dir/bench/terminfo_terminal_program_cxx" \
     --save-bench "$build_dir/bench/fileio_save_bench" --save-folder "$scratch/saves" "$@"
 }
 

@@ -2,7 +2,11 @@
  * terminal's description through terminfo, draws one screen with the capabilities it found
  * (clear, cursor addressing, colours), then blocks reading keys and echoes each one until
  * Ctrl-C or the end of input; the terminal is restored on the way out. Only the C library
- * and libtinfo are linked. */
+ * and libtinfo are linked.
+ *
+ * terminfo_terminal_program_cxx.cpp builds the same program as C++, where its prompt is a
+ * std::string: what the smallest C++ program of this kind costs with the shared C++ runtime
+ * loaded. */
 #include <fcntl.h>
 #include <signal.h>
 #include <stdio.h>
@@ -10,6 +14,10 @@
 #include <term.h>
 #include <termios.h>
 #include <unistd.h>
+
+#ifdef __cplusplus
+#include <string>
+#endif
 
 static int terminal = -1;
 static struct termios saved;
@@ -75,7 +83,13 @@ int main(void) {
     }
     send(sgr0);
     if (cup != NULL && cup != (char *)-1) send(tparm(cup, 24, 0, 0, 0, 0, 0, 0, 0, 0));
+#ifdef __cplusplus
+    std::string prompt = "baseline";
+    prompt += " ready: ";
+    writeAll(prompt.data(), prompt.size());
+#else
     writeAll("baseline ready: ", 16);
+#endif
 
     char key = 0;
     while (stopped == 0) {
