@@ -53,8 +53,9 @@ private:
 };
 
 // The speaker the terminal programs use: real audio where the machine has it, silence
-// otherwise. Never writes anything to the terminal. Whether the machine can play at all is
-// found out on the speaker's own thread, never on the caller's: see audio/system_speaker.h.
+// otherwise. Never writes anything to the terminal. Whether the machine may play at all is
+// looked up here from a few files (see audio/sound_presence.h); a sound library is loaded
+// and opened on the speaker's own thread, never on the caller's, and only where it may.
 std::unique_ptr<Speaker> makeSystemSpeaker();
 
 }  // namespace console

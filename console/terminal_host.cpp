@@ -73,8 +73,8 @@ bool crashStackInstalled = false;
 std::array<struct sigaction, NSIG> previousActions{};
 
 // Makes the real speaker when it is first wanted: finding out whether and how the machine can
-// play costs a thread and its work, which the first screen need not wait for. Callers on other
-// threads (speech) may be the first.
+// play costs file lookups, and a thread and its work where it can, which the first screen
+// need not wait for. Callers on other threads (speech) may be the first.
 class DeferredSpeaker final : public Speaker {
 public:
     explicit DeferredSpeaker(TerminalHost::SpeakerFactory make) : make_(std::move(make)) {}
@@ -483,9 +483,10 @@ void TerminalHost::writeTerminal(std::string_view bytes) {
 }
 
 InputEvent TerminalHost::readTerminal(std::string& bytes, int timeoutMs) {
-    // The first wait makes the speaker, so that the sound device is found while the child
-    // reads the first screen.
-    (void)speaker_->starting();
+    // The first wait that blocks makes the speaker, once the first screen is on the
+    // terminal: the sound device is then found while the child reads it. A look for keys
+    // typed ahead (no wait) comes before the screen is written.
+    if (timeoutMs != 0) (void)speaker_->starting();
     const std::int64_t deadline =
         timeoutMs >= 0 ? monotonicNanoseconds() + std::int64_t{timeoutMs} * 1'000'000 : 0;
     for (;;) {

@@ -12,9 +12,8 @@
 #include <mutex>
 
 #include "console/audio/alsa_library.h"
-#include "console/sound_backend.h"
-#include "console/audio/sound_presence.h"
 #include "console/clock.h"
+#include "console/sound_backend.h"
 
 namespace console::audio {
 namespace {
@@ -48,7 +47,7 @@ struct AlsaSpeaker::Shared {
     SoundSource source;
     AlsaLibrary alsa;  // the thread's own
 
-    void run();
+    void run(SoundOutlets outlets);
     bool check();
     snd_pcm_t* open(snd_pcm_uframes_t& bufferFrames, snd_pcm_uframes_t& periodFrames);
     void serve();
@@ -56,12 +55,10 @@ struct AlsaSpeaker::Shared {
     void finish();
 };
 
-void AlsaSpeaker::Shared::run() {
+// On the speaker's thread, where the constructor found somewhere to play.
+void AlsaSpeaker::Shared::run(SoundOutlets outlets) {
     if (options.beforeStartUp) options.beforeStartUp();
-    const SoundOutlets outlets = options.lookForOutlets
-                                     ? findSoundOutlets(SoundPlaces::fromSystem())
-                                     : SoundOutlets{true, true, true};
-    if (!outlets.any() || shutdown.load()) return finish();
+    if (shutdown.load()) return finish();
 
     bool loaded = false;
     bool playable = false;
@@ -224,7 +221,16 @@ void AlsaSpeaker::Shared::finish() {
 
 AlsaSpeaker::AlsaSpeaker(AlsaSpeakerOptions options)
     : shared_(std::make_shared<Shared>(std::move(options))) {
-    thread_ = startAudioThread([shared = shared_] { shared->run(); });
+    SoundOutlets outlets{true, true, true};
+    if (shared_->options.lookForOutlets) {
+        outlets = findSoundOutlets(shared_->options.places ? *shared_->options.places
+                                                           : SoundPlaces::fromSystem());
+        if (!outlets.any()) {
+            shared_->finish();
+            return;
+        }
+    }
+    thread_ = startAudioThread([shared = shared_, outlets] { shared->run(outlets); });
 }
 
 AlsaSpeaker::~AlsaSpeaker() {
@@ -239,6 +245,7 @@ AlsaSpeaker::~AlsaSpeaker() {
     fallback.reset();
     // A thread stuck in a sound server must not keep the program from ending; it owns its
     // share of the state and stops at its next step.
+    if (!thread_.joinable()) return;
     if (finished) {
         thread_.join();
     } else {

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "console/audio/sound_presence.h"
 #include "console/audio/sound_source.h"
 #include "console/speaker.h"
 
@@ -26,8 +28,11 @@ struct AlsaSpeakerOptions {
     // Silence after which the stream is closed, and ALSA's configuration and plug-ins let go.
     std::chrono::milliseconds closeAfterSilence{500};
     // Whether to look for a sound card or server first, and stay silent without loading
-    // anything where there is none (see sound_presence.h). Tests that play to a file don't.
+    // anything or starting a thread where there is none (see sound_presence.h). Tests that
+    // play to a file don't.
     bool lookForOutlets = true;
+    // Where to look; unset, the machine as this process sees it.
+    std::optional<SoundPlaces> places;
     // Runs first on the speaker's thread; tests use it to hold the start back.
     std::function<void()> beforeStartUp;
     // Made on the speaker's thread when ALSA is missing, or cannot play while a sound server
@@ -36,7 +41,10 @@ struct AlsaSpeakerOptions {
 };
 
 // start and stop never wait: ALSA is loaded, checked and later fed on a thread of the
-// speaker's own. Tones asked for before the device was found to work stay silent.
+// speaker's own. Tones asked for before the device was found to work stay silent. The look
+// for a card or a server is a few file lookups, made by the constructor on the caller's
+// thread; where it finds none the speaker is silent at once, and no thread is started, so
+// that an idle program on a machine without sound holds nothing of the speaker's.
 class AlsaSpeaker final : public Speaker {
 public:
     enum class Backend { StartingUp, Audio, Silent, Fallback };

@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -166,6 +167,48 @@ TEST(AlsaSpeakerFailure, ADeviceThatCannotPlayLetsTheLibraryGo) {
     }
 }
 
+// The places the look for outlets goes to, all in directory and all empty.
+console::audio::SoundPlaces placesIn(const test_support::ScratchDirectory& directory) {
+    std::filesystem::create_directories(directory / "run/pulse");
+    std::filesystem::create_directories(directory / "snd");
+    std::filesystem::create_directories(directory / "home");
+    console::audio::SoundPlaces places;
+    places.soundDevices = directory / "snd";
+    places.runtimeDirectory = directory / "run";
+    places.home = directory / "home";
+    places.configHome = directory / "home/.config";
+    places.systemAlsaConfig = directory / "asound.conf";
+    places.systemPulseDirectory = directory / "system-pulse";
+    return places;
+}
+
+// The look is made before any thread: where it finds nothing the speaker is silent as soon as
+// it is made, and no thread of its own ever ran; where it finds a card, its thread tries it.
+TEST(AlsaSpeakerStart, AThreadIsStartedOnlyWhereAnOutletIsFound) {
+    for (const bool card : {false, true}) {
+        SCOPED_TRACE(card ? "a playback device" : "nothing");
+        test_support::ScratchDirectory directory;
+        AlsaSpeakerOptions options;
+        options.places = placesIn(directory);
+        if (card) directory.write("snd/pcmC0D0p", "");
+        std::atomic<bool> threadRan{false};
+        options.device = "nosuchdevice";
+        options.beforeStartUp = [&] { threadRan = true; };
+        {
+            AlsaSpeaker speaker(std::move(options));
+            if (!card) {
+                EXPECT_EQ(speaker.backend(), AlsaSpeaker::Backend::Silent);
+            }
+            ASSERT_TRUE(
+                eventually([&] { return speaker.backend() == AlsaSpeaker::Backend::Silent; }));
+            speaker.start(440);
+            speaker.stop();
+            EXPECT_TRUE(speaker.renderedChanges().empty());
+        }
+        EXPECT_EQ(threadRan.load(), card);
+    }
+}
+
 TEST(AlsaSpeakerStart, NothingIsLoadedWhereNoOutletIsFound) {
     // On a machine with a card or a server this says nothing; the table below does.
     if (console::audio::findSoundOutlets(console::audio::SoundPlaces::fromSystem()).any()) {
@@ -244,16 +287,7 @@ TEST(SoundOutlets, FoundFromFilesAndTheEnvironment) {
     for (const Case& outlet : cases) {
         SCOPED_TRACE(outlet.name);
         test_support::ScratchDirectory directory;
-        std::filesystem::create_directories(directory / "run/pulse");
-        std::filesystem::create_directories(directory / "snd");
-        std::filesystem::create_directories(directory / "home");
-        console::audio::SoundPlaces places;
-        places.soundDevices = directory / "snd";
-        places.runtimeDirectory = directory / "run";
-        places.home = directory / "home";
-        places.configHome = directory / "home/.config";
-        places.systemAlsaConfig = directory / "asound.conf";
-        places.systemPulseDirectory = directory / "system-pulse";
+        console::audio::SoundPlaces places = placesIn(directory);
         std::optional<Socket> socket;
         outlet.arrange(directory, places, socket);
         const auto found = console::audio::findSoundOutlets(places);
