@@ -50,10 +50,15 @@ struct Program {
     bool isYardstick = false;
 };
 
-// What the programs show first; the last text of each is the prompt they then wait at.
-std::vector<Program> programsIn(const std::string& directory, const std::string& trivial) {
+// What the programs show first; the last text of each is the prompt they then wait at. The
+// two yardsticks come first: the trivial program as C, and as C++ with the shared runtime.
+constexpr std::size_t CYardstick = 0;
+constexpr std::size_t CxxYardstick = 1;
+std::vector<Program> programsIn(const std::string& directory, const std::string& trivial,
+                                const std::string& trivialCxx) {
     return {
-        {"trivial", trivial, {"trivial program ready"}, true},
+        {"trivial C", trivial, {"trivial program ready"}, true},
+        {"trivial C++", trivialCxx, {"trivial C++ program ready"}, true},
         {"mathdrill",
          directory + "/mathdrill",
          {"if you are english, then type E+Enter", "anna NIMESI"}},
@@ -83,6 +88,7 @@ const std::vector<AudioSetup> AudioSetups = {
 struct Settings {
     std::string programDirectory = test_support::binaryDirectory();
     std::string trivialProgram = TRIVIAL_PROGRAM;
+    std::string trivialCxxProgram = TRIVIAL_CXX_PROGRAM;
     std::string absentSdlDirectory = ABSENT_SDL_DIRECTORY;
     int runs = 30;
     int keySamples = 200;
@@ -188,8 +194,9 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
                 settings.runs);
     std::printf(
         "(from before the fork until the prompt text stands in the emulator; the trivial\n"
-        " program opens /dev/tty, writes one line and exits; ratio: median over the\n"
-        " trivial program's median in the same set-up; target: ratio <= 1.20)\n");
+        " programs open /dev/tty, write one line and exit, one as C with the C library\n"
+        " alone, one as C++ with the shared C++ runtime; ratio: median over the trivial\n"
+        " program's median in the same set-up, /C and /C++; target: /C++ <= 1.10)\n");
     for (const bool pinned : {false, true}) {
         std::printf("\n-- %s --\n", pinned ? "everything on one CPU" : "all CPUs");
         std::optional<OneCpu> oneCpu;
@@ -205,16 +212,18 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
                 }
             }
         }
-        std::printf("%-30s %-13s %8s %8s %8s %8s\n", "audio", "program", "median", "min", "p90",
-                    "ratio");
+        std::printf("%-30s %-13s %8s %8s %8s %8s %8s\n", "audio", "program", "median", "min",
+                    "p90", "/C", "/C++");
         for (std::size_t s = 0; s < AudioSetups.size(); ++s) {
-            const double yardstick = median(samples[{s, 0}]);
+            const double cYardstick = median(samples[{s, CYardstick}]);
+            const double cxxYardstick = median(samples[{s, CxxYardstick}]);
             for (std::size_t p = 0; p < programs.size(); ++p) {
                 const auto& times = samples[{s, p}];
                 const double middle = median(times);
-                std::printf("%-30s %-13s %8.3f %8.3f %8.3f %8.2f\n", AudioSetups[s].label.c_str(),
-                            programs[p].name.c_str(), middle, quantile(times, 0.0),
-                            quantile(times, 0.9), middle / yardstick);
+                std::printf("%-30s %-13s %8.3f %8.3f %8.3f %8.2f %8.2f\n",
+                            AudioSetups[s].label.c_str(), programs[p].name.c_str(), middle,
+                            quantile(times, 0.0), quantile(times, 0.9), middle / cYardstick,
+                            middle / cxxYardstick);
             }
         }
     }
@@ -399,10 +408,11 @@ void printMachine() {
 [[noreturn]] void usage() {
     std::fprintf(
         stderr,
-        "usage: pty_measure [--bin DIR] [--trivial PATH] [--no-sdl DIR] [--runs N] [--keys N]\n"
-        "                   [--idle SECONDS]\n"
+        "usage: pty_measure [--bin DIR] [--trivial PATH] [--trivial-cxx PATH] [--no-sdl DIR]\n"
+        "                   [--runs N] [--keys N] [--idle SECONDS]\n"
         "  --bin      the directory of mathdrill, mathdrill-fi and wordguess\n"
-        "  --trivial  the yardstick program (trivial_terminal_program)\n"
+        "  --trivial  the C yardstick program (trivial_terminal_program)\n"
+        "  --trivial-cxx  the C++ yardstick program (trivial_cxx_terminal_program)\n"
         "  --no-sdl   the directory of the stand-in libSDL2-2.0.so.0 without SDL in it\n"
         "  --runs     start-ups of each program under each audio set-up (30)\n"
         "  --keys     letters, and as many Backspaces, typed at each prompt (200)\n"
@@ -428,6 +438,8 @@ Settings parse(int argc, char** argv) {
             settings.programDirectory = std::filesystem::absolute(value);
         else if (option == "--trivial")
             settings.trivialProgram = std::filesystem::absolute(value);
+        else if (option == "--trivial-cxx")
+            settings.trivialCxxProgram = std::filesystem::absolute(value);
         else if (option == "--no-sdl")
             settings.absentSdlDirectory = std::filesystem::absolute(value);
         else if (option == "--runs")
@@ -448,7 +460,8 @@ int main(int argc, char** argv) {
     const Settings settings = parse(argc, argv);
     try {
         const std::vector<Program> programs =
-            programsIn(settings.programDirectory, settings.trivialProgram);
+            programsIn(settings.programDirectory, settings.trivialProgram,
+                       settings.trivialCxxProgram);
         for (const Program& program : programs) {
             if (::access(program.path.c_str(), X_OK) != 0) {
                 std::fprintf(stderr, "pty_measure: %s is not there; build it first\n",

@@ -6,4 +6,5 @@ set -euo pipefail
 source "$(dirname "$0")/../support/build_tool.sh"
 find_build_tool pty_measure
 exec "$tool" --bin "$build_dir/bin" --trivial "$build_dir/bench/trivial_terminal_program" \
+  --trivial-cxx "$build_dir/bench/trivial_cxx_terminal_program" \
   --no-sdl "$build_dir/bench/absent-sdl" "$@"
