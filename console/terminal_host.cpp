@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bitset>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -68,9 +69,15 @@ alignas(16) char crashStack[CrashStackSize];
 stack_t previousCrashStack{};
 bool crashStackInstalled = false;
 
-// The dispositions found at open, by signal number, put back at close (and by the crash
-// handler before it passes the signal on).
-std::array<struct sigaction, NSIG> previousActions{};
+// What the signals we took over did before, put back at close (and by the crash handler
+// before it passes the signal on). A program starts with each signal at its default action
+// or ignored, and an ending signal found ignored is left alone, so what was there is nearly
+// always the default, which a bit records. Only another action (SIGPIPE ignored by the
+// parent, a sanitizer's or a test's handler) is copied whole: a plain start writes none of
+// the copies, and their pages are never touched.
+std::bitset<NSIG> changedSignals;
+std::bitset<NSIG> foreignSignals;  // of the changed ones, those whose action is copied
+std::array<struct sigaction, NSIG> foreignActions{};
 
 // Makes the real speaker when it is first wanted: finding out whether and how the machine can
 // play costs file lookups, and a thread and its work where it can, which the first screen
@@ -96,6 +103,20 @@ private:
     mutable std::once_flag once_;
     mutable std::unique_ptr<Speaker> speaker_;
 };
+
+// Puts back what a signal did before we took it over; safe in a signal handler.
+void restorePreviousAction(int signo) {
+    const auto index = static_cast<std::size_t>(signo);
+    if (!changedSignals.test(index)) return;
+    if (foreignSignals.test(index)) {
+        ::sigaction(signo, &foreignActions[index], nullptr);
+        return;
+    }
+    struct sigaction defaultAction{};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    ::sigaction(signo, &defaultAction, nullptr);
+}
 
 void noteStop(StopRequest request, int signalNumber = 0) {
     int expected = static_cast<int>(StopRequest::None);
@@ -161,6 +182,23 @@ void onRequestSignal(int signo, siginfo_t* info, void*) {
     errno = savedErrno;
 }
 
+// Sets the action of a signal, and notes the one it replaces, in one call.
+bool takeOver(int signo, const struct sigaction& ours, struct sigaction& previous) {
+    if (::sigaction(signo, &ours, &previous) != 0) return false;
+    const auto index = static_cast<std::size_t>(signo);
+    if (previous.sa_handler != SIG_DFL) {
+        foreignActions[index] = previous;
+        foreignSignals.set(index);
+    }
+    changedSignals.set(index);
+    return true;
+}
+
+void takeOver(int signo, const struct sigaction& ours) {
+    struct sigaction previous{};
+    takeOver(signo, ours, previous);
+}
+
 void onCrashSignal(int signo, siginfo_t* info, void*) {
     const int fd = crashTerminalFd;
     if (fd >= 0) ::tcsetattr(fd, TCSANOW, &savedModes);
@@ -170,66 +208,69 @@ void onCrashSignal(int signo, siginfo_t* info, void*) {
                                            : LeaveSequence;
         [[maybe_unused]] const auto written = ::write(fd, leave.data(), leave.size());
     }
-    ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
+    restorePreviousAction(signo);
     // A fault raised by the processor comes back by itself when the instruction is retried,
     // now with the earlier action and its true details; a sent signal has to be sent again.
     if (info == nullptr || info->si_code <= 0) ::raise(signo);
 }
 
 void installHandlers() {
+    changedSignals.reset();
+    foreignSignals.reset();
     struct sigaction request{};
     request.sa_sigaction = onRequestSignal;
     request.sa_flags = SA_RESTART | SA_SIGINFO;
     sigemptyset(&request.sa_mask);
     for (const int signo : RequestSignals) sigaddset(&request.sa_mask, signo);
-    for (const int signo : RequestSignals) {
-        ::sigaction(signo, &request, &previousActions[static_cast<std::size_t>(signo)]);
-    }
-    // A signal the parent chose to ignore stays ignored.
-    forEachEndingSignal([&](int signo) {
-        struct sigaction& previous = previousActions[static_cast<std::size_t>(signo)];
-        ::sigaction(signo, nullptr, &previous);
-        if (previous.sa_handler != SIG_IGN) ::sigaction(signo, &request, nullptr);
-    });
+    for (const int signo : RequestSignals) takeOver(signo, request);
 
-    // Only where no one has set up an alternate stack already (a sanitizer has its own).
-    stack_t current{};
-    crashStackInstalled = false;
-    if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
-        stack_t ours{};
-        ours.ss_sp = crashStack;
-        ours.ss_size = CrashStackSize;
-        crashStackInstalled = ::sigaltstack(&ours, &previousCrashStack) == 0;
+    // A signal the parent chose to ignore stays ignored. Each is set and its old action read
+    // in one call, and the rare ignored one put back; held back meanwhile, so that one sent
+    // in between is not taken for ours: putting SIG_IGN back discards it.
+    sigset_t ending;
+    sigemptyset(&ending);
+    forEachEndingSignal([&](int signo) { sigaddset(&ending, signo); });
+    sigset_t previousMask;
+    ::sigprocmask(SIG_BLOCK, &ending, &previousMask);
+    forEachEndingSignal([&](int signo) {
+        struct sigaction previous{};
+        if (takeOver(signo, request, previous) && previous.sa_handler == SIG_IGN) {
+            ::sigaction(signo, &previous, nullptr);
+            changedSignals.reset(static_cast<std::size_t>(signo));
+            foreignSignals.reset(static_cast<std::size_t>(signo));
+        }
+    });
+    ::sigprocmask(SIG_SETMASK, &previousMask, nullptr);
+
+    // Only where no one has set up an alternate stack already (a sanitizer has its own):
+    // theirs is put back at once.
+    stack_t ours{};
+    ours.ss_sp = crashStack;
+    ours.ss_size = CrashStackSize;
+    crashStackInstalled = ::sigaltstack(&ours, &previousCrashStack) == 0;
+    if (crashStackInstalled && (previousCrashStack.ss_flags & SS_DISABLE) == 0) {
+        ::sigaltstack(&previousCrashStack, nullptr);
+        crashStackInstalled = false;
     }
     struct sigaction crash{};
     crash.sa_sigaction = onCrashSignal;
     crash.sa_flags = SA_SIGINFO | SA_ONSTACK;
     sigemptyset(&crash.sa_mask);
-    for (const int signo : CrashSignals) {
-        ::sigaction(signo, &crash, &previousActions[static_cast<std::size_t>(signo)]);
-    }
+    for (const int signo : CrashSignals) takeOver(signo, crash);
 
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previousActions[SIGPIPE]);
+    takeOver(SIGPIPE, ignore);
     // Under a file-size limit a write past it must fail with EFBIG, so that the program
     // reports a short write and keeps the old file, instead of being killed mid-save.
-    ::sigaction(SIGXFSZ, &ignore, &previousActions[SIGXFSZ]);
+    takeOver(SIGXFSZ, ignore);
 }
 
 void restorePreviousHandlers() {
-    for (const int signo : RequestSignals) {
-        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
-    }
-    forEachEndingSignal([](int signo) {
-        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
-    });
-    for (const int signo : CrashSignals) {
-        ::sigaction(signo, &previousActions[static_cast<std::size_t>(signo)], nullptr);
-    }
-    ::sigaction(SIGPIPE, &previousActions[SIGPIPE], nullptr);
-    ::sigaction(SIGXFSZ, &previousActions[SIGXFSZ], nullptr);
+    for (int signo = 1; signo < NSIG; ++signo) restorePreviousAction(signo);
+    changedSignals.reset();
+    foreignSignals.reset();
     if (crashStackInstalled) {
         ::sigaltstack(&previousCrashStack, nullptr);
         crashStackInstalled = false;

@@ -1,6 +1,7 @@
 // A test-only program: runs one console scenario, named by its argument, on the real terminal.
 #include <array>
 #include <csignal>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -181,12 +182,35 @@ constexpr std::array Scenarios = {
     Scenario{"overflow", stackOverflow},
 };
 
+// The signals not at their default action, ignored or handled, a line each. A sanitizer
+// build finds its own handlers of the crash signals in place before main.
+std::string signalActions() {
+    std::string ignored = "ignored:";
+    std::string handled = "handled:";
+    for (int signo = 1; signo < NSIG; ++signo) {
+        struct sigaction action{};
+        if (::sigaction(signo, nullptr, &action) != 0 || action.sa_handler == SIG_DFL) continue;
+        std::string& list = action.sa_handler == SIG_IGN ? ignored : handled;
+        list += ' ';
+        list += std::to_string(signo);
+    }
+    return ignored + "\n" + handled + "\n";
+}
+
 }  // namespace
 
+// driver SCENARIO [--signal-actions]
 int main(int argc, char** argv) {
     const std::string_view wanted = argc > 1 ? argv[1] : "";
+    const bool reportActions = argc > 2 && std::string_view(argv[2]) == "--signal-actions";
     for (const Scenario& scenario : Scenarios) {
-        if (scenario.name == wanted) return console::runOnTerminal(scenario.run);
+        if (scenario.name != wanted) continue;
+        // With --signal-actions: the actions as the program found them, then as the console
+        // left them, on standard output.
+        const std::string found = reportActions ? signalActions() : "";
+        const int exitCode = console::runOnTerminal(scenario.run);
+        if (reportActions) std::printf("found\n%sleft\n%s", found.c_str(), signalActions().c_str());
+        return exitCode;
     }
     return 2;
 }

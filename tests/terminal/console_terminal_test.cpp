@@ -190,10 +190,10 @@ TEST(ConsoleTerminal, LineEditorKeeps126Characters) {
     session.type(std::string(130, 'x') + "\r");
     ASSERT_TRUE(session.waitForText("] 126"));
     // Echo: "> " and 78 characters, then the other 48; the line back: "[" and 79, then 47.
-    EXPECT_EQ(session.rowText(1), "> " + std::string(78, 'x'));
+    EXPECT_EQ(session.rowText(1), std::string("> ").append(78, 'x'));
     EXPECT_EQ(session.rowText(2), std::string(48, 'x'));
-    EXPECT_EQ(session.rowText(3), "[" + std::string(79, 'x'));
-    EXPECT_EQ(session.rowText(4), std::string(47, 'x') + "] 126");
+    EXPECT_EQ(session.rowText(3), std::string("[").append(79, 'x'));
+    EXPECT_EQ(session.rowText(4), std::string(47, 'x').append("] 126"));
     session.type("end\r");
     expectExit(session, 0);
 }
@@ -350,6 +350,29 @@ TEST(ConsoleTerminal, AnEndingSignalIgnoredByTheParentStaysIgnored) {
     ASSERT_TRUE(session.waitForText("[ok] 2"));
     session.signal(SIGUSR2);
     expectExit(session, 128 + SIGUSR2);
+    expectTerminalHandedBack(session);
+}
+
+// At the end every signal is as the program found it: those the parent ignored (one of the
+// ending signals, a real-time one) still ignored, all the others back at what they were,
+// their defaults or, in a sanitizer build, the sanitizer's own handlers.
+TEST(ConsoleTerminal, SignalsAreHandedBackAsTheyWereFound) {
+    Options options;
+    options.args = {"-c", "trap '' USR1 40; exec \"$0\" echo --signal-actions", Driver};
+    PtySession session("/bin/sh", options);
+    ASSERT_TRUE(session.waitForText(">"));
+    session.signal(40);
+    session.type("end\r");
+    expectExit(session, 0);
+    const std::string output = session.standardOutput();
+    const std::size_t left = output.find("left\n");
+    ASSERT_TRUE(output.starts_with("found\n") && left != std::string::npos) << output;
+    const std::string found = output.substr(6, left - 6);
+    std::string ignored = "ignored: ";
+    ignored += std::to_string(SIGUSR1);
+    ignored += " 40\nhandled:";
+    EXPECT_TRUE(found.starts_with(ignored)) << found;
+    EXPECT_EQ(output.substr(left + 5), found);
     expectTerminalHandedBack(session);
 }
 
