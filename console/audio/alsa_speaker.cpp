@@ -221,14 +221,12 @@ void AlsaSpeaker::Shared::finish() {
 
 AlsaSpeaker::AlsaSpeaker(AlsaSpeakerOptions options)
     : shared_(std::make_shared<Shared>(std::move(options))) {
-    SoundOutlets outlets{true, true, true};
-    if (shared_->options.lookForOutlets) {
-        outlets = findSoundOutlets(shared_->options.places ? *shared_->options.places
-                                                           : SoundPlaces::fromSystem());
-        if (!outlets.any()) {
-            shared_->finish();
-            return;
-        }
+    const SoundOutlets outlets = shared_->options.outlets
+                                     ? *shared_->options.outlets
+                                     : findSoundOutlets(SoundPlaces::fromSystem());
+    if (!outlets.any()) {
+        shared_->finish();
+        return;
     }
     thread_ = startAudioThread([shared = shared_, outlets] { shared->run(outlets); });
 }

@@ -27,12 +27,11 @@ struct AlsaSpeakerOptions {
     std::chrono::microseconds bufferTime{20000};
     // Silence after which the stream is closed, and ALSA's configuration and plug-ins let go.
     std::chrono::milliseconds closeAfterSilence{500};
-    // Whether to look for a sound card or server first, and stay silent without loading
-    // anything or starting a thread where there is none (see sound_presence.h). Tests that
-    // play to a file don't.
-    bool lookForOutlets = true;
-    // Where to look; unset, the machine as this process sees it.
-    std::optional<SoundPlaces> places;
+    // Where the machine may play, when the caller has looked already (see
+    // sound_presence.h); unset, the speaker looks itself, at the machine as this process
+    // sees it. Where there is nowhere it stays silent, and loads nothing and starts no
+    // thread. Tests that play to a file give all three.
+    std::optional<SoundOutlets> outlets;
     // Runs first on the speaker's thread; tests use it to hold the start back.
     std::function<void()> beforeStartUp;
     // Made on the speaker's thread when ALSA is missing, or cannot play while a sound server
@@ -42,9 +41,9 @@ struct AlsaSpeakerOptions {
 
 // start and stop never wait: ALSA is loaded, checked and later fed on a thread of the
 // speaker's own. Tones asked for before the device was found to work stay silent. The look
-// for a card or a server is a few file lookups, made by the constructor on the caller's
-// thread; where it finds none the speaker is silent at once, and no thread is started, so
-// that an idle program on a machine without sound holds nothing of the speaker's.
+// for a card or a server is a few file lookups, made on the caller's thread; where it finds
+// none the speaker is silent at once and no thread is started, so that an idle program on
+// a machine without sound keeps nothing of a thread's.
 class AlsaSpeaker final : public Speaker {
 public:
     enum class Backend { StartingUp, Audio, Silent, Fallback };

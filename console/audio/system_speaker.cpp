@@ -5,6 +5,7 @@
 
 #include "console/audio/alsa_speaker.h"
 #include "console/audio/sdl_speaker.h"
+#include "console/audio/sound_presence.h"
 #include "console/speaker.h"
 
 namespace console {
@@ -18,7 +19,12 @@ std::unique_ptr<Speaker> makeSystemSpeaker() {
             driver != nullptr && *driver != '\0') {
             return std::make_unique<audio::SdlSpeaker>();
         }
+        // No card and no server: nothing of a speaker need stay on the idle program's heap.
+        const audio::SoundOutlets outlets =
+            audio::findSoundOutlets(audio::SoundPlaces::fromSystem());
+        if (!outlets.any()) return std::make_unique<SilentSpeaker>();
         audio::AlsaSpeakerOptions options;
+        options.outlets = outlets;
         options.fallback = []() -> std::unique_ptr<Speaker> {
             try {
                 return std::make_unique<audio::SdlSpeaker>();

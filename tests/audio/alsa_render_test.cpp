@@ -34,7 +34,7 @@ constexpr int SampleRate = 48000;
 AlsaSpeakerOptions playingTo(const std::string& file) {
     AlsaSpeakerOptions options;
     options.device = "file:'" + file + "',raw";
-    options.lookForOutlets = false;
+    options.outlets = console::audio::SoundOutlets{true, true, true};
     options.closeAfterSilence = 200ms;
     // Room for a loaded machine to hold the writer up without any change coming late.
     options.bufferTime = 200ms;
@@ -152,7 +152,7 @@ TEST(AlsaSpeakerFailure, ADeviceThatCannotPlayLetsTheLibraryGo) {
         std::vector<int> tones;
         AlsaSpeakerOptions options;
         options.device = "nosuchdevice";
-        options.lookForOutlets = false;
+        options.outlets = console::audio::SoundOutlets{true, true, true};
         if (failure.withFallback) {
             options.fallback = [&] { return std::make_unique<RecordingSpeaker>(tones); };
         }
@@ -182,15 +182,16 @@ console::audio::SoundPlaces placesIn(const test_support::ScratchDirectory& direc
     return places;
 }
 
-// The look is made before any thread: where it finds nothing the speaker is silent as soon as
-// it is made, and no thread of its own ever ran; where it finds a card, its thread tries it.
+// Where the look found nothing the speaker is silent as soon as it is made, and no thread of
+// its own ever ran; where it found a card, its thread tries it.
 TEST(AlsaSpeakerStart, AThreadIsStartedOnlyWhereAnOutletIsFound) {
     for (const bool card : {false, true}) {
         SCOPED_TRACE(card ? "a playback device" : "nothing");
         test_support::ScratchDirectory directory;
-        AlsaSpeakerOptions options;
-        options.places = placesIn(directory);
+        const console::audio::SoundPlaces places = placesIn(directory);
         if (card) directory.write("snd/pcmC0D0p", "");
+        AlsaSpeakerOptions options;
+        options.outlets = console::audio::findSoundOutlets(places);
         std::atomic<bool> threadRan{false};
         options.device = "nosuchdevice";
         options.beforeStartUp = [&] { threadRan = true; };

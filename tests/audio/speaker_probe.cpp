@@ -44,6 +44,10 @@ std::function<State()> stateOf(const console::Speaker& speaker) {
             return State::StartingUp;
         };
     }
+    // Where the machine has no card and no server.
+    if (dynamic_cast<const console::SilentSpeaker*>(&speaker) != nullptr) {
+        return [] { return State::Silent; };
+    }
     return nullptr;
 }
 
