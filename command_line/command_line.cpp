@@ -560,6 +560,17 @@ void openMissingStandardDescriptors() {
     }
 }
 
+// What write puts on standard output (the help, the version, a tool's output), buffered and
+// then sent as flushOutput sends it. Out of line, so that the buffer is on the stack only for
+// them: a program that plays would touch those pages once and keep them all its session.
+[[gnu::noinline]] int writeOutput(std::string_view program,
+                                  const std::function<int(std::ostream& out)>& write) {
+    StandardOutput output;
+    std::ostream out(&output);
+    const int exitCode = write(out);
+    return flushOutput(program, out, output, exitCode);
+}
+
 int runArguments(const Program& program, int argc, const char* const* argv,
                  const std::function<int(const Invocation&)>& play) {
     std::vector<std::string_view> arguments;
@@ -570,15 +581,17 @@ int runArguments(const Program& program, int argc, const char* const* argv,
         return ExitUsage;
     }
     const Invocation& invocation = parsed.invocation;
-    StandardOutput output;
-    std::ostream out(&output);
     switch (invocation.action) {
         case Action::Help:
-            out << helpText(program);
-            return flushOutput(program.name, out, output, 0);
+            return writeOutput(program.name, [&](std::ostream& out) {
+                out << helpText(program);
+                return 0;
+            });
         case Action::Version:
-            out << versionText(program);
-            return flushOutput(program.name, out, output, 0);
+            return writeOutput(program.name, [&](std::ostream& out) {
+                out << versionText(program);
+                return 0;
+            });
         default:
             break;
     }
@@ -591,8 +604,9 @@ int runArguments(const Program& program, int argc, const char* const* argv,
         return ExitUsage;
     }
     if (invocation.action == Action::Tool) {
-        return flushOutput(program.name, out, output,
-                           invocation.tool->tool(invocation, out, std::cerr));
+        return writeOutput(program.name, [&](std::ostream& out) {
+            return invocation.tool->tool(invocation, out, std::cerr);
+        });
     }
     return play(invocation);
 }
