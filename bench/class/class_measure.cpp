@@ -123,12 +123,27 @@ void settle(Class& sessions, const Settings& settings) {
     }
 }
 
-// Proportional set size from /proc/PID/smaps_rollup, in kB.
-double pssKb(pid_t pid) {
-    const std::string rollup = bench::fileText("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    const std::size_t at = rollup.find("\nPss:");
-    if (at == std::string::npos) throw std::runtime_error("no Pss in smaps_rollup");
-    return std::strtod(rollup.c_str() + at + 5, nullptr);
+// A field of /proc/PID/smaps_rollup, in kB.
+double rollupKb(const std::string& rollup, std::string_view field) {
+    const std::size_t at = rollup.find("\n" + std::string(field) + ":");
+    if (at == std::string::npos) {
+        throw std::runtime_error("no " + std::string(field) + " in smaps_rollup");
+    }
+    return std::strtod(rollup.c_str() + at + field.size() + 2, nullptr);
+}
+
+std::string rollupOf(pid_t pid) {
+    return bench::fileText("/proc/" + std::to_string(pid) + "/smaps_rollup");
+}
+
+// Proportional set size, in kB.
+double pssKb(pid_t pid) { return rollupKb(rollupOf(pid), "Pss"); }
+
+// The pages no other process maps (the unique set size), in kB: unlike the proportional
+// size, it does not move with what else runs on the machine.
+double privateKb(pid_t pid) {
+    const std::string rollup = rollupOf(pid);
+    return rollupKb(rollup, "Private_Clean") + rollupKb(rollup, "Private_Dirty");
 }
 
 // ---- memory --------------------------------------------------------------------------------
@@ -211,6 +226,7 @@ void measureMemory(const Settings& settings) {
     }
     const int counts[] = {1, settings.sessions};
     std::vector<std::array<double, 2>> perSession(kinds.size());
+    std::vector<double> privatePerSession(kinds.size());
     std::vector<ByMapping> byMapping(kinds.size());
     // Kind after kind, each count in turn, so that all of them meet the same machine.
     for (std::size_t count = 0; count < 2; ++count) {
@@ -219,9 +235,11 @@ void measureMemory(const Settings& settings) {
             Class sessions(kinds[kind], counts[count], settings, folder);
             settle(sessions, settings);
             double total = 0;
+            double unique = 0;
             ByMapping mappings{};
             for (auto& session : sessions.sessions()) {
                 total += pssKb(session->pid());
+                unique += privateKb(session->pid());
                 const ByMapping one = mappingsKb(session->pid(), kinds[kind].path);
                 for (std::size_t mapping = 0; mapping < Mappings; ++mapping) {
                     mappings[mapping] += one[mapping];
@@ -229,6 +247,7 @@ void measureMemory(const Settings& settings) {
             }
             perSession[kind][count] = total / counts[count];
             if (count == 1) {
+                privatePerSession[kind] = unique / counts[count];
                 for (std::size_t mapping = 0; mapping < Mappings; ++mapping) {
                     byMapping[kind][mapping] = mappings[mapping] / counts[count];
                 }
@@ -238,10 +257,10 @@ void measureMemory(const Settings& settings) {
     std::printf(
         "\nPSS per idle session, at the first prompt (kB; ratio to the baseline, the terminfo\n"
         "C program and the same in C++)\n");
-    std::printf("  %-30s %33s %33s\n", "", "1 session",
+    std::printf("  %-38s %30s %30s\n", "", "1 session",
                 (std::to_string(settings.sessions) + " sessions").c_str());
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-        std::printf("  %-30s", kinds[kind].name.c_str());
+        std::printf("  %-38s", kinds[kind].name.c_str());
         for (std::size_t count = 0; count < 2; ++count) {
             std::printf(" %6.0f (%5.2f, %5.2f, %5.2f x)", perSession[kind][count],
                         perSession[kind][count] / perSession[Baseline][count],
@@ -250,11 +269,20 @@ void measureMemory(const Settings& settings) {
         }
         std::printf("\n");
     }
-    std::printf("\n  by mapping at %d sessions (kB each)\n  %-30s", settings.sessions, "");
+    std::printf(
+        "\n  private to each session at %d sessions, mapped by no other process (kB; ratio\n"
+        "  to the terminfo C program and the same in C++)\n",
+        settings.sessions);
+    for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
+        std::printf("  %-38s %6.0f (%5.2f, %5.2f x)\n", kinds[kind].name.c_str(),
+                    privatePerSession[kind], privatePerSession[kind] / privatePerSession[TerminfoC],
+                    privatePerSession[kind] / privatePerSession[TerminfoCxx]);
+    }
+    std::printf("\n  by mapping at %d sessions (kB each)\n  %-38s", settings.sessions, "");
     for (const char* name : MappingNames) std::printf(" %9s", name);
     std::printf("\n");
     const auto row = [&](const std::string& name, const ByMapping& mappings, const char* format) {
-        std::printf("  %-30s", name.c_str());
+        std::printf("  %-38s", name.c_str());
         for (const double kb : mappings) std::printf(format, kb);
         std::printf("\n");
     };
