@@ -13,7 +13,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <new>
 #include <streambuf>
 #include <vector>
@@ -248,9 +247,10 @@ int flushOutput(std::string_view program, std::ostream& out, const StandardOutpu
                 int exitCode) {
     out.flush();
     if (output.failure() == 0 && out) return exitCode;
-    std::cerr << program << ": cannot write the output";
-    if (output.failure() != 0) std::cerr << ": " << std::strerror(output.failure());
-    std::cerr << '\n';
+    std::ostream& err = tty::standardError();
+    err << program << ": cannot write the output";
+    if (output.failure() != 0) err << ": " << std::strerror(output.failure());
+    err << '\n';
     return ExitToolFailed;
 }
 
@@ -379,11 +379,12 @@ std::string versionText(const Program& program) {
 }
 
 bool enterDirectories(std::string_view program, std::span<const std::string> directories,
-                      std::ostream& err) {
+                      const tty::ErrorOutput& err) {
     for (const std::string& directory : directories) {
         if (::chdir(directory.c_str()) != 0) {
+            const int reason = errno;
             err << program << ": cannot use folder " << inQuotes(directory) << ": "
-                << std::strerror(errno) << '\n';
+                << std::strerror(reason) << '\n';
             return false;
         }
     }
@@ -479,7 +480,7 @@ std::string userDataFolder() {
     return base + "/" + std::string(UserFolderName);
 }
 
-bool enterUserFolder(std::string_view program, std::ostream& err) {
+bool enterUserFolder(std::string_view program, const tty::ErrorOutput& err) {
     const SharedFolder shared = sharedFolder();
     if (!shared.problem.empty()) {
         err << program << ": cannot read the settings file " << inQuotes(shared.settingsFile)
@@ -516,8 +517,9 @@ bool enterUserFolder(std::string_view program, std::ostream& err) {
     for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
         const std::string path = folder.substr(0, slash);
         if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            const int reason = errno;
             err << program << ": cannot use folder " << inQuotes(path) << ": "
-                << std::strerror(errno) << '\n';
+                << std::strerror(reason) << '\n';
             return false;
         }
         if (slash == std::string::npos) break;
@@ -527,7 +529,7 @@ bool enterUserFolder(std::string_view program, std::ostream& err) {
 
 int readInput(std::string_view program, const std::string& source, std::ostream& err,
               const std::function<int(std::istream& lines)>& read) {
-    if (source == "-") return read(std::cin);
+    if (source == "-") return read(tty::standardInput());
     std::ifstream file(source, std::ios::binary);
     int reason = errno;
     std::error_code ignored;
@@ -577,7 +579,8 @@ int runArguments(const Program& program, int argc, const char* const* argv,
     for (int index = 1; index < argc; ++index) arguments.emplace_back(argv[index]);
     const ParseResult parsed = parseArguments(program, arguments);
     if (!parsed.error.empty()) {
-        std::cerr << program.name << ": " << parsed.error << '\n' << usageLine(program) << '\n';
+        tty::standardError() << program.name << ": " << parsed.error << '\n'
+                             << usageLine(program) << '\n';
         return ExitUsage;
     }
     const Invocation& invocation = parsed.invocation;
@@ -595,8 +598,11 @@ int runArguments(const Program& program, int argc, const char* const* argv,
         default:
             break;
     }
-    if ((invocation.has(UserFolderOption) && !enterUserFolder(program.name, std::cerr)) ||
-        !enterDirectories(program.name, invocation.values(DirectoryOption), std::cerr)) {
+    // Standard error's stream is made only for a message: a game that meets none sets up no
+    // C++ stream at all.
+    const tty::ErrorOutput err;
+    if ((invocation.has(UserFolderOption) && !enterUserFolder(program.name, err)) ||
+        !enterDirectories(program.name, invocation.values(DirectoryOption), err)) {
         // Started from the menu, the window would close with the message in it.
         if (invocation.has(PauseOnErrorOption) && invocation.action == Action::Play) {
             tty::waitForEnter(std::nullopt);
@@ -605,7 +611,7 @@ int runArguments(const Program& program, int argc, const char* const* argv,
     }
     if (invocation.action == Action::Tool) {
         return writeOutput(program.name, [&](std::ostream& out) {
-            return invocation.tool->tool(invocation, out, std::cerr);
+            return invocation.tool->tool(invocation, out, tty::standardError());
         });
     }
     return play(invocation);

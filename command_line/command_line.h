@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "text/error_numbers.h"
+#include "tty/error_output.h"
 
 namespace command_line {
 
@@ -158,7 +159,7 @@ std::string versionText(const Program& program);
 // Changes into each folder in turn. At the first that cannot be entered, writes
 // "<program>: cannot use folder 'DIR': <reason>" on err and returns false.
 bool enterDirectories(std::string_view program, std::span<const std::string> directories,
-                      std::ostream& err);
+                      const tty::ErrorOutput& err);
 
 // The name of the folder, in the user's data folder, that --user-folder keeps the files in.
 inline constexpr std::string_view UserFolderName = "lasten-oppimisohjelmat";
@@ -181,7 +182,7 @@ inline constexpr std::string_view FolderSettingKey = "kansio=";
 // the user (mode 0700), and changes into it. On failure writes "<program>: cannot use
 // folder 'DIR': <reason>" (or the class folder's error) on err and returns false. A folder
 // that is already there is used as it is.
-bool enterUserFolder(std::string_view program, std::ostream& err);
+bool enterUserFolder(std::string_view program, const tty::ErrorOutput& err);
 
 // Gives read the file at source ("-": standard input) and returns its exit code. A file
 // that cannot be opened, or not read to its end, is said on err and gives ExitToolFailed.

@@ -3,15 +3,15 @@
 
 #include <errno.h>
 
-#include <iostream>
 #include <string>
 
 #include "class_report/class_report.h"
+#include "tty/error_output.h"
 #include "tty/tty.h"
 
 namespace drill {
 
-bool reportSettingsAlone(const command_line::Invocation& invocation, std::ostream& err) {
+bool reportSettingsAlone(const command_line::Invocation& invocation, const tty::ErrorOutput& err) {
     if (invocation.tool != nullptr && invocation.tool->longName == ReportName) return false;
     for (const command_line::Option* setting : ReportSettings) {
         if (invocation.has(*setting)) {
@@ -52,12 +52,12 @@ int printReport(std::string_view program, const command_line::Invocation& invoca
 
 int playWithLog(std::string_view program, const command_line::Invocation& invocation,
                 void (*runDialogue)(console::Console&, results_log::ResultsLog*)) {
-    if (reportSettingsAlone(invocation, std::cerr)) return command_line::ExitUsage;
+    if (reportSettingsAlone(invocation, tty::ErrorOutput())) return command_line::ExitUsage;
     results_log::ResultsLog log(program);
     const int exitCode = launch::play(
         program, invocation, [&](console::Console& console) { runDialogue(console, &log); });
     if (const std::string problem = log.problem(); !problem.empty()) {
-        std::cerr << problem << '\n';
+        tty::standardError() << problem << '\n';
         // As after a run-time error: the window from the menu would close with the line.
         if (exitCode == 0 && invocation.has(command_line::PauseOnErrorOption)) {
             tty::waitForEnter(std::nullopt);

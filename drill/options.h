@@ -38,7 +38,7 @@ inline constexpr const command_line::Option* ReportSettings[] = {
     &SinceOption, &UntilOption, &CsvOption, &HtmlOption, &ChildOption};
 
 // True, with the reason said on err, when a setting of --report is given without it.
-bool reportSettingsAlone(const command_line::Invocation& invocation, std::ostream& err);
+bool reportSettingsAlone(const command_line::Invocation& invocation, const tty::ErrorOutput& err);
 
 // The --report of either drill: the sets of both in the logs, as the settings ask, in the
 // teacher's language.
@@ -53,7 +53,9 @@ inline constexpr auto Options = launch::optionTable({
      .kind = command_line::OptionKind::Tool,
      .tool =
          [](const command_line::Invocation& invocation, std::ostream& out, std::ostream& err) {
-             if (reportSettingsAlone(invocation, err)) return command_line::ExitUsage;
+             if (reportSettingsAlone(invocation, tty::ErrorOutput(err))) {
+                 return command_line::ExitUsage;
+             }
              return player_record::listPlayerRecords(out, err);
          }},
     {.longName = ReportName,

@@ -1,9 +1,9 @@
 // The shared settings read once, and the game run with them.
 #include "launch/launch.h"
 
-#include <iostream>
 
 #include "speech/speaking_terminal.h"
+#include "tty/error_output.h"
 
 namespace launch {
 
@@ -19,7 +19,7 @@ int play(std::string_view program, const command_line::Invocation& invocation,
     speech.speak = invocation.has(command_line::SpeakOption);
     if (!speech::readSpeechChoice(program, invocation.value(command_line::SpeakWithOption),
                                   invocation.value(command_line::SpeakRateOption), speech,
-                                  std::cerr)) {
+                                  tty::ErrorOutput())) {
         return command_line::ExitUsage;
     }
     return speech::runOnTerminal(game, terminalOptions(invocation), speech);

@@ -252,7 +252,7 @@ std::optional<int> wordsPerMinuteGiven(std::string_view text) {
 
 bool readSpeechChoice(std::string_view program, const std::optional<std::string>& engine,
                       const std::optional<std::string>& wordsPerMinute, SpeechOptions& options,
-                      std::ostream& err) {
+                      const tty::ErrorOutput& err) {
     if (engine) {
         const std::optional<SpeechEngine> named = speechEngineNamed(*engine);
         if (!named) {

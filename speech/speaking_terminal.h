@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "console/console.h"
+#include "tty/error_output.h"
 
 namespace speech {
 
@@ -35,7 +36,7 @@ struct SpeechOptions {
 // "<program>: ..." said on err, for one that is not understood.
 bool readSpeechChoice(std::string_view program, const std::optional<std::string>& engine,
                       const std::optional<std::string>& wordsPerMinute, SpeechOptions& options,
-                      std::ostream& err);
+                      const tty::ErrorOutput& err);
 
 // console::runOnTerminal with terminal, speaking when options.speak: the speech engine is
 // loaded only then, and its narrator takes the place of terminal.listener. With
