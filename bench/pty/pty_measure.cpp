@@ -54,19 +54,32 @@ struct Program {
 // two yardsticks come first: the trivial program as C, and as C++ with the shared runtime.
 constexpr std::size_t CYardstick = 0;
 constexpr std::size_t CxxYardstick = 1;
-std::vector<Program> programsIn(const std::string& directory, const std::string& trivial,
-                                const std::string& trivialCxx) {
+std::vector<Program> ourProgramsIn(const std::string& directory, std::string_view mark = "") {
+    const auto named = [&](const char* name) { return std::string(name).append(mark); };
     return {
-        {"trivial C", trivial, {"trivial program ready"}, true},
-        {"trivial C++", trivialCxx, {"trivial C++ program ready"}, true},
-        {"mathdrill",
+        {named("mathdrill"),
          directory + "/mathdrill",
          {"if you are english, then type E+Enter", "anna NIMESI"}},
-        {"mathdrill-fi", directory + "/mathdrill-fi", {"anna NIMESI"}},
-        {"wordguess",
+        {named("mathdrill-fi"), directory + "/mathdrill-fi", {"anna NIMESI"}},
+        {named("wordguess"),
          directory + "/wordguess",
          {"HALUATKO:", "\"E\"-do you rather play in english ?"}},
     };
+}
+
+// The yardsticks, our programs, and those of another build to compare with, marked "*".
+std::vector<Program> programsIn(const std::string& directory, const std::string& trivial,
+                                const std::string& trivialCxx,
+                                const std::optional<std::string>& compared) {
+    std::vector<Program> programs = {
+        {"trivial C", trivial, {"trivial program ready"}, true},
+        {"trivial C++", trivialCxx, {"trivial C++ program ready"}, true},
+    };
+    for (Program& program : ourProgramsIn(directory)) programs.push_back(std::move(program));
+    if (compared) {
+        for (Program& program : ourProgramsIn(*compared, "*")) programs.push_back(std::move(program));
+    }
+    return programs;
 }
 
 // The audio set-ups start-up is measured under: whatever the caller has, SDL's dummy
@@ -90,6 +103,7 @@ struct Settings {
     std::string trivialProgram = TRIVIAL_PROGRAM;
     std::string trivialCxxProgram = TRIVIAL_CXX_PROGRAM;
     std::string absentSdlDirectory = ABSENT_SDL_DIRECTORY;
+    std::optional<std::string> comparedDirectory;  // --compare: another build's programs
     int runs = 30;
     int keySamples = 200;
     int idleSeconds = 10;
@@ -197,6 +211,9 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
         " programs open /dev/tty, write one line and exit, one as C with the C library\n"
         " alone, one as C++ with the shared C++ runtime; ratio: median over the trivial\n"
         " program's median in the same set-up, /C and /C++; target: /C++ <= 1.10)\n");
+    if (settings.comparedDirectory) {
+        std::printf("(marked *: the programs in %s)\n", settings.comparedDirectory->c_str());
+    }
     for (const bool pinned : {false, true}) {
         std::printf("\n-- %s --\n", pinned ? "everything on one CPU" : "all CPUs");
         std::optional<OneCpu> oneCpu;
@@ -408,9 +425,11 @@ void printMachine() {
 [[noreturn]] void usage() {
     std::fprintf(
         stderr,
-        "usage: pty_measure [--bin DIR] [--trivial PATH] [--trivial-cxx PATH] [--no-sdl DIR]\n"
-        "                   [--runs N] [--keys N] [--idle SECONDS]\n"
+        "usage: pty_measure [--bin DIR] [--compare DIR] [--trivial PATH] [--trivial-cxx PATH]\n"
+        "                   [--no-sdl DIR] [--runs N] [--keys N] [--idle SECONDS]\n"
         "  --bin      the directory of mathdrill, mathdrill-fi and wordguess\n"
+        "  --compare  the directory of another build's programs, started interleaved with\n"
+        "             the others and marked '*' (start-up only)\n"
         "  --trivial  the C yardstick program (trivial_terminal_program)\n"
         "  --trivial-cxx  the C++ yardstick program (trivial_cxx_terminal_program)\n"
         "  --no-sdl   the directory of the stand-in libSDL2-2.0.so.0 without SDL in it\n"
@@ -436,6 +455,8 @@ Settings parse(int argc, char** argv) {
         // The programs start in a scratch directory: relative paths would not find them.
         if (option == "--bin")
             settings.programDirectory = std::filesystem::absolute(value);
+        else if (option == "--compare")
+            settings.comparedDirectory = std::filesystem::absolute(value);
         else if (option == "--trivial")
             settings.trivialProgram = std::filesystem::absolute(value);
         else if (option == "--trivial-cxx")
@@ -461,7 +482,7 @@ int main(int argc, char** argv) {
     try {
         const std::vector<Program> programs =
             programsIn(settings.programDirectory, settings.trivialProgram,
-                       settings.trivialCxxProgram);
+                       settings.trivialCxxProgram, settings.comparedDirectory);
         for (const Program& program : programs) {
             if (::access(program.path.c_str(), X_OK) != 0) {
                 std::fprintf(stderr, "pty_measure: %s is not there; build it first\n",
@@ -472,8 +493,9 @@ int main(int argc, char** argv) {
         const ScratchDirectory directory;
         printMachine();
         measureStartUp(programs, settings, directory);
-        measureKeys(programs, settings, directory);
-        if (settings.idleSeconds > 0) measureIdle(programs, settings, directory);
+        const std::vector<Program> ours = ourProgramsIn(settings.programDirectory);
+        measureKeys(ours, settings, directory);
+        if (settings.idleSeconds > 0) measureIdle(ours, settings, directory);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pty_measure: %s\n", error.what());
         return 1;
