@@ -1,13 +1,13 @@
-// Reading the terminfo description. ncurses's headers define many short macros, so nothing
-// else lives in this file.
+// The terminal's traits from its terminfo description and the environment.
 #include "console/terminal_description.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
-#include <curses.h>
-#include <term.h>
+#include "console/terminfo.h"
 
 namespace console {
 
@@ -19,13 +19,6 @@ constexpr const char* CursorColor = "#e5e5e5";
 // For a terminal whose own cursor colour cannot be given back.
 constexpr const char* SteadyCursorColor = "#808080";
 
-bool hasString(const char* name) {
-    const char* value = ::tigetstr(name);
-    return value != nullptr && value != reinterpret_cast<const char*>(-1);
-}
-
-std::string stringOf(const char* name) { return hasString(name) ? ::tigetstr(name) : ""; }
-
 // Terminals that take OSC 12 and OSC 112 whether or not their descriptions say so.
 bool takesCursorColor(std::string_view type, Multiplexer multiplexer) {
     for (const std::string_view family : {"xterm", "tmux", "vte", "gnome"}) {
@@ -34,11 +27,14 @@ bool takesCursorColor(std::string_view type, Multiplexer multiplexer) {
     return type.starts_with("screen") && multiplexer == Multiplexer::Tmux;
 }
 
-void setCursorColor(TerminalTraits& traits, std::string_view type, Multiplexer multiplexer) {
-    if (hasString("Cs") && hasString("Cr")) {
-        if (const char* set = ::tiparm(::tigetstr("Cs"), CursorColor)) {
-            traits.cursorColor = set;
-            traits.cursorColorReset = stringOf("Cr");
+void setCursorColor(TerminalTraits& traits, const terminfo::Description& description,
+                    std::string_view type, Multiplexer multiplexer) {
+    const std::optional<std::string> givenSet = description.string("Cs");
+    const std::optional<std::string> givenReset = description.string("Cr");
+    if (givenSet && givenReset) {
+        if (auto set = terminfo::withStringParameter(*givenSet, CursorColor)) {
+            traits.cursorColor = std::move(*set);
+            traits.cursorColorReset = *givenReset;
             return;
         }
     }
@@ -70,18 +66,17 @@ TerminalTraits describeTerminal(const char* type, bool noColor, Charset charset,
     traits.charset = charset;
     traits.cursorColor.clear();
     traits.cursorColorReset.clear();
-    int status = 0;
-    // Without a file descriptor ncurses asks no terminal for its size; with an error
-    // variable it prints nothing.
-    if (type != nullptr && *type != '\0' && ::setupterm(type, -1, &status) == OK) {
-        traits.backgroundColorErase = ::tigetflag("bce") > 0;
-        traits.eraseCharacters = hasString("ech");
-        const int colors = ::tigetnum("colors");
-        traits.colors = colors > 0 ? colors : 0;
-        traits.cursorShape = hasString("Ss");
-        traits.cursorVisibility = hasString("civis");
-        setCursorColor(traits, type, multiplexer);
-        ::del_curterm(cur_term);
+    // A hard-copy or generic description (lpr, unknown) has too little in it for a screen,
+    // and counts as none.
+    const std::optional<terminfo::Description> description =
+        type != nullptr ? terminfo::find(type) : std::nullopt;
+    if (description && !description->flag("hc") && !description->flag("gn")) {
+        traits.backgroundColorErase = description->flag("bce");
+        traits.eraseCharacters = description->string("ech").has_value();
+        traits.colors = std::max(description->number("colors").value_or(0), 0);
+        traits.cursorShape = description->string("Ss").has_value();
+        traits.cursorVisibility = description->string("civis").has_value();
+        setCursorColor(traits, *description, type, multiplexer);
     }
     if (noColor) traits.colors = 0;
     return traits;

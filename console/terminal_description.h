@@ -6,7 +6,7 @@
 namespace console {
 
 // The traits of terminal type `type` (TERM) as its terminfo description gives them, read
-// once with ncurses's low-level calls and no curses screen handling:
+// once (console/terminfo.h):
 //   bce -> backgroundColorErase     ech -> eraseCharacters    colors -> colors (none: 0)
 //   Ss  -> cursorShape              civis -> cursorVisibility
 //   Cs, Cr -> the cursor's light colour and the terminal's own given back
