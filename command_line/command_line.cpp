@@ -415,13 +415,44 @@ std::string baseFolder(const char* variable, const std::string& fallback) {
 
 // The value of "kansio=" in the settings text; nullopt when it has no such line. Blank lines
 // and lines that start with '#' are comments, and other settings are left to others.
-std::optional<std::string> folderSetting(std::istream& settings) {
+std::optional<std::string> folderSetting(std::string_view settings) {
     std::optional<std::string> folder;
-    for (std::string line; std::getline(settings, line);) {
-        if (line.ends_with('\r')) line.pop_back();
+    while (!settings.empty()) {
+        const std::size_t end = std::min(settings.find('\n'), settings.size());
+        std::string_view line = settings.substr(0, end);
+        settings.remove_prefix(std::min(end + 1, settings.size()));
+        if (line.ends_with('\r')) line.remove_suffix(1);
         if (line.starts_with(FolderSettingKey)) folder = line.substr(FolderSettingKey.size());
     }
     return folder;
+}
+
+// A whole file, read with the system's calls: a C++ file stream would set up the C++
+// locale, which a start from the menu (--user-folder) need not wait for.
+struct FileText {
+    bool opened = false;
+    int error = 0;  // the errno of the open or the read that failed
+    std::string text;
+};
+
+FileText readWholeFile(const std::string& path) {
+    FileText file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    file.opened = true;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) file.error = errno;
+        if (got <= 0) break;
+        file.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return file;
 }
 
 // The paths where the settings file is looked for, in order.
@@ -453,18 +484,14 @@ struct SharedFolder {
 
 SharedFolder sharedFolder() {
     for (const std::string& candidate : settingsFileCandidates()) {
-        std::ifstream settings(candidate, std::ios::binary);
-        const int reason = errno;
-        std::error_code ignored;
-        if (!settings) {
-            if (reason == ENOENT || reason == ENOTDIR) continue;
-            return {candidate, std::nullopt, std::strerror(reason)};
+        const FileText settings = readWholeFile(candidate);
+        if (!settings.opened) {
+            if (settings.error == ENOENT || settings.error == ENOTDIR) continue;
+            return {candidate, std::nullopt, std::strerror(settings.error)};
         }
-        if (std::filesystem::is_directory(candidate, ignored)) {
-            return {candidate, std::nullopt, std::strerror(EISDIR)};
-        }
-        const std::optional<std::string> folder = folderSetting(settings);
-        if (settings.bad()) return {candidate, std::nullopt, std::strerror(EIO)};
+        if (settings.error == EISDIR) return {candidate, std::nullopt, std::strerror(EISDIR)};
+        if (settings.error != 0) return {candidate, std::nullopt, std::strerror(EIO)};
+        const std::optional<std::string> folder = folderSetting(settings.text);
         // The first settings file found is the one that counts, with its folder or without.
         return {candidate, folder, ""};
     }

@@ -184,6 +184,21 @@ TEST(UserFolder, AClassFolderThatCannotBeUsedIsAnErrorNamingTheSettingsFile) {
     }
 }
 
+// A settings file that is there but cannot be read stops the start, naming the file: here a
+// folder in its place, which even root cannot read as a file.
+TEST(UserFolder, ASettingsFileThatCannotBeReadIsAnError) {
+    ScratchFolder scratch;
+    const std::string settings = scratch / "config/lasten-oppimisohjelmat/asetukset";
+    std::filesystem::create_directories(settings);
+    const auto run = runWith("wordguess", {"--user-folder", "--list"},
+                             {"HOME=" + scratch / "home", "XDG_CONFIG_HOME=" + scratch / "config",
+                              "XDG_CONFIG_DIRS=" + scratch / "none"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.standardError,
+              "wordguess: cannot read the settings file '" + settings + "': Is a directory\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "home/.local"));
+}
+
 // Started from the menu, a run-time error's report stays until Enter, with the prompt in the
 // language the program talks in by then. A disk that is full for the program makes the error.
 TEST(PauseOnError, ARunTimeErrorWaitsForEnterInTheCurrentLanguage) {
