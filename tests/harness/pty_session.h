@@ -77,13 +77,20 @@ public:
     // Sends bytes as typed keys (UTF-8, escape sequences as a terminal sends them).
     void type(std::string_view bytes);
 
+    // How long a wait gives the program by default. A wait ends as soon as its condition
+    // holds, so this only bounds a failing test; it is long enough for a drill's tunes and
+    // saves on a machine busy with sanitizer builds. A wait for what must not happen passes
+    // a short timeout of its own.
+    static constexpr std::chrono::milliseconds DefaultWait = 15s;
+
     // Reads the program's output until the condition holds or the timeout passes; the
     // screen accessors below show what has been read so far.
-    bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 5s);
+    bool waitUntil(const std::function<bool()>& condition,
+                   std::chrono::milliseconds timeout = DefaultWait);
     // utf8 anywhere on the screen (within one row).
-    bool waitForText(std::string_view utf8, std::chrono::milliseconds timeout = 5s);
+    bool waitForText(std::string_view utf8, std::chrono::milliseconds timeout = DefaultWait);
     // The cursor at 1-based column x, row y.
-    bool waitForCursor(int x, int y, std::chrono::milliseconds timeout = 5s);
+    bool waitForCursor(int x, int y, std::chrono::milliseconds timeout = DefaultWait);
 
     // Row y (1-based) as UTF-8, trailing blanks removed.
     std::string rowText(int y) const;
