@@ -219,12 +219,15 @@ void measureStartUp(const std::vector<Program>& programs, const Settings& settin
         std::optional<OneCpu> oneCpu;
         if (pinned) oneCpu.emplace();
         // One sample of everything per round, so that a slow spell of the machine falls on
-        // all alike.
+        // all alike; each round starts one program further on, so that each takes every
+        // place in the order as often (the start after a yardstick's came out slower than
+        // the same program's later in the round).
         std::map<std::pair<std::size_t, std::size_t>, std::vector<double>> samples;
         for (int round = 0; round < settings.runs; ++round) {
             for (std::size_t s = 0; s < AudioSetups.size(); ++s) {
                 const harness::Options options = optionsFor(AudioSetups[s], settings, directory);
-                for (std::size_t p = 0; p < programs.size(); ++p) {
+                for (std::size_t k = 0; k < programs.size(); ++k) {
+                    const std::size_t p = (static_cast<std::size_t>(round) + k) % programs.size();
                     samples[{s, p}].push_back(startToFirstScreen(programs[p], options));
                 }
             }
