@@ -1,7 +1,6 @@
 // Locale names to character sets, and code page 437 glyphs to Latin-1 and Latin-9 bytes.
 #include "console/charset.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -14,12 +13,17 @@ namespace console {
 
 namespace {
 
-// "ISO-8859-1", "iso88591" and "ISO_8859-1" are the same name to the C library.
+// "ISO-8859-1", "iso88591" and "ISO_8859-1" are the same name to the C library. Names are
+// ASCII; the tests are written out rather than left to <cctype>, whose tables every start
+// would otherwise fault in before its first screen for this alone.
 std::string normalised(std::string_view name) {
     std::string out;
     for (const char c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z')) {
+            out += c;
+        } else if (c >= 'A' && c <= 'Z') {
+            out += static_cast<char>(c - 'A' + 'a');
+        }
     }
     return out;
 }
